@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "DisplayModel.h"
+#include "GameState.h"
+#include "Platform.h"
+
+namespace pondwise {
+
+// Key codes of the arrow keys as the rules know them.
+enum KeyCode : int { kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 };
+
+// The rules of the game on the main window's state. The window forwards its events to the
+// handlers below and paints `view`; the rules reach time, sound and chance only through the
+// platform.
+class Game {
+  public:
+    explicit Game(Platform& platform);
+
+    GameState state;
+    DisplayModel view;
+
+    // Start-up: the start values of the state and of the board's elements.
+    void Form_Load(std::string appFolder);
+
+    // Window events.
+    void b1_Click(int index); // Start item 1 to 5
+    void j1_Click();          // Low
+    void j2_Click();          // Medium
+    void j3_Click();          // High
+    void Timer1_Timer();
+    void Form_KeyDown(int keyCode, int shift);
+
+    // The routines of the rules.
+    void StartGame();
+    void DealPair();
+    void PlacePair();
+    void CheckFall();
+    void RotatePair();
+    void CheckMeeting(int x, int y, const std::string& v);
+    void ResolveMeetings();
+    void GameOver();
+
+    // True while a window event is being handled (its pauses included).
+    [[nodiscard]] bool busy() const { return eventDepth_ > 0; }
+
+  private:
+    friend class EventScope;
+
+    void LoadProblemSet();
+    void DrawPreviewPair();
+    void SettlePair();
+    void LandingCheck();
+    bool EntryTestEndsGame();
+    void ChooseLevel(int level);
+    void StartItem(int index);
+    void PrintOnCell(int cellNumber, const std::string& text);
+    void MarkCell(int x, int y);
+    void SetTimerEnabled(bool enabled);
+    void SetTimerInterval(int milliseconds);
+    void EndEvent();
+
+    Platform& platform_;
+    int eventDepth_ = 0;
+    // A Start choice made inside a pause, carried out once the rules have returned.
+    std::optional<int> heldStartItem_;
+};
+
+} // namespace pondwise

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pondwise {
+
+// The state record of the main window, members in their declared order, each with the value
+// it has once the window has loaded. The routines of the game read and write it directly.
+struct GameState {
+    static constexpr std::int16_t kCols = 6;
+    static constexpr std::int16_t kRows = 10;
+    static constexpr int kItemCapacity = 101;
+
+    std::string AppFolder;
+    std::int16_t CellW = 70;
+    std::int16_t CellH = 45;
+    std::int16_t Cols = kCols;
+    std::int16_t Rows = kRows;
+    // One spare column and one spare row that are never written, so a look one cell past the
+    // right edge or the bottom row finds an empty cell.
+    std::array<std::array<std::string, kRows + 1>, kCols + 1> Board{};
+    std::array<std::string, kItemCapacity> Answers{};
+    std::array<std::string, kItemCapacity> Questions{};
+    std::array<std::int16_t, 2> PairX{};
+    std::array<std::int16_t, 2> PairY{};
+    bool CanFall = true;
+    std::int16_t QuestionCount = 0;
+    std::string Answer1;
+    std::string Answer0;
+    std::string NextAnswer1;
+    std::string NextAnswer0;
+    bool Matched = false;
+    std::int16_t ProblemSet = 1;
+    std::int16_t Rank = 0;
+    bool DownOk = false;
+    std::int32_t Score = 0;
+    std::int32_t Chain = 0;
+    bool Running = false;
+    std::int16_t LevelOffset = 0;
+    // The number of the sound whose bytes the platform holds while it plays (0: none yet).
+    std::int16_t WavBuf = 0;
+
+    // The text of cell (x, y); empty for any place outside the board.
+    [[nodiscard]] const std::string& cell(int x, int y) const;
+    void setCell(int x, int y, std::string text);
+    [[nodiscard]] bool isEmpty(int x, int y) const { return cell(x, y).empty(); }
+    [[nodiscard]] static bool onBoard(int x, int y) {
+        return x >= 0 && x < kCols && y >= 0 && y < kRows;
+    }
+    [[nodiscard]] static int cellNumber(int x, int y) { return y * kCols + x; }
+};
+
+// The Board text of a cell of a meeting that waits to be removed.
+inline constexpr const char* kMarked = "-1";
+
+} // namespace pondwise

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+// The game's built-in pictures, sounds, icon and problem-set texts, found by number.
+// An unknown number gives an empty result (a null image, empty bytes, an empty text).
+namespace pondwise::catalogue {
+
+// Bitmap 101, 102, 204, 214, 224, 234, 244, 300, 301 or 302, 24-bit colour.
+QImage bitmap(int number);
+// Sound 104 or 106: the whole RIFF WAV file.
+QByteArray sound(int number);
+// How long a whole WAV file plays, in milliseconds; 0 when the bytes are no PCM WAV.
+int soundDurationMs(const QByteArray& wav);
+// Problem-set text 101 to 105.
+QString text(int number);
+// The program's icon, with every size it is made in.
+QIcon appIcon();
+
+} // namespace pondwise::catalogue
