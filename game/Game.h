@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "DisplayModel.h"
 #include "GameState.h"
 #include "Platform.h"
+
+#include <optional>
+#include <string>
 
 namespace pondwise {
 
@@ -39,7 +39,7 @@ class Game {
     void PlacePair();
     void CheckFall();
     void RotatePair();
-    void CheckMeeting(int x, int y, const std::string& v);
+    void CheckMeeting(int x, int y, std::string v);
     void ResolveMeetings();
     void GameOver();
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "DisplayModel.h"
+
+#include <cstdint>
 
 namespace pondwise {
 

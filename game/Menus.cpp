@@ -1,0 +1,57 @@
+#include "EventScope.h"
+#include "Game.h"
+
+#include <array>
+
+namespace pondwise {
+
+namespace {
+struct Level {
+    std::int16_t offset;
+    int interval;
+};
+constexpr std::array<Level, 3> kLevels{{{0, 2000}, {3000, 1400}, {6000, 800}}};
+} // namespace
+
+// A new game never begins in the middle of a cascade or of the end sweep: a Start choice made
+// inside one of their pauses waits until the rules have returned.
+void Game::b1_Click(int index) {
+    if (busy()) {
+        heldStartItem_ = index;
+        return;
+    }
+    EventScope scope(*this);
+    StartItem(index);
+}
+
+void Game::StartItem(int index) {
+    if (index < 1 || index > 5) {
+        return;
+    }
+    view.StartChecked[static_cast<std::size_t>(state.ProblemSet)] = false;
+    state.ProblemSet = static_cast<std::int16_t>(index);
+    view.StartChecked[static_cast<std::size_t>(index)] = true;
+    StartGame();
+}
+
+void Game::j1_Click() {
+    ChooseLevel(0);
+}
+void Game::j2_Click() {
+    ChooseLevel(1);
+}
+void Game::j3_Click() {
+    ChooseLevel(2);
+}
+
+// A level takes effect at once, also inside a pause: it only sets numbers.
+void Game::ChooseLevel(int level) {
+    const auto chosen = static_cast<std::size_t>(level);
+    state.LevelOffset = kLevels[chosen].offset;
+    for (std::size_t i = 0; i < kLevels.size(); ++i) {
+        view.LevelChecked[i] = i == chosen;
+    }
+    SetTimerInterval(kLevels[chosen].interval);
+}
+
+} // namespace pondwise

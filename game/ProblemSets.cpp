@@ -1,0 +1,43 @@
+#include "ProblemSets.h"
+
+#include "Game.h"
+
+namespace pondwise {
+
+std::string WrapAfterEight(std::string_view text) {
+    constexpr std::size_t kLineLength = 8;
+    std::string wrapped(text.substr(0, kLineLength));
+    if (text.size() > kLineLength) {
+        wrapped += '\r';
+        wrapped += text.substr(kLineLength);
+    }
+    return wrapped;
+}
+
+// Items beyond the loaded count keep what an earlier, longer set left there; no draw reaches
+// them.
+void Game::LoadProblemSet() {
+    std::int16_t count = 0;
+    ParseProblemSet(ProblemSetText(100 + state.ProblemSet), [&](ProblemItem item) {
+        const auto i = static_cast<std::size_t>(count);
+        state.Questions[i] = std::move(item.question);
+        state.Answers[i] = std::move(item.answer);
+        ++count;
+        return count < GameState::kItemCapacity;
+    });
+    state.QuestionCount = count;
+}
+
+// Fills the preview with two independent draws: a pair may carry the same question twice.
+void Game::DrawPreviewPair() {
+    if (state.QuestionCount <= 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto r = static_cast<std::size_t>(platform_.Random(state.QuestionCount));
+        view.LabBp[i].Caption = state.Questions[r];
+        (i == 0 ? state.NextAnswer0 : state.NextAnswer1) = state.Answers[r];
+    }
+}
+
+} // namespace pondwise
