@@ -1,0 +1,146 @@
+#include "Form2.h"
+
+#include "Form2Layout.h"
+#include "Form2Texts.h"
+#include "LeaderboardFile.h"
+
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+namespace pondwise {
+namespace {
+
+namespace layout = form2_layout;
+namespace texts = form2_texts;
+
+constexpr int kOpeningSound = 106;
+
+// "宋体" is a Windows face; a CJK face of the system stands in for it where it is missing.
+QFont TitleFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(layout::kLabtPointSize);
+    font.setBold(true);
+    return font;
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(left, layout::kFirstRowTop, width, layout::kRowHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAutoFillBackground(true);
+    SetColour(label, QPalette::Window, Qt::white);
+    return label;
+}
+
+} // namespace
+
+Form2::Form2(QString listFolder, std::function<void(int)> playSound, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Labt(new QLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(this)),
+      listFolder_(std::move(listFolder)), playSound_(std::move(playSound)) {
+    setWindowTitle(texts::Caption());
+    setFixedSize(layout::kClientWidth, layout::kClientHeight);
+    setAutoFillBackground(true);
+    SetColour(this, QPalette::Window, Qt::white);
+
+    Labt->setGeometry(layout::kLabt);
+    Labt->setFont(TitleFont());
+    Labt->setAlignment(Qt::AlignCenter);
+    Labt->setAutoFillBackground(true);
+    SetColour(Labt, QPalette::WindowText, QColor(255, 0, 0));
+
+    Text1->setGeometry(layout::kText1);
+    Command1->setGeometry(layout::kCommand1);
+    Command1->setText(texts::Confirm());
+    setTabOrder(Text1, Command1);
+
+    for (int i = 0; i < kListLength; ++i) {
+        Label1[i] = MakeRowLabel(this, layout::kNameLeft, layout::kNameWidth);
+        Label2[i] = MakeRowLabel(this, layout::kScoreLeft, layout::kScoreWidth);
+    }
+    Label1[0]->setText(QStringLiteral("Label1"));
+    Label2[0]->setText(QStringLiteral("Label2"));
+
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    // Enter in the name box counts as the button.
+    connect(Text1, &QLineEdit::returnPressed, this, &Form2::Command1_Click);
+
+    RestoreDesignedState();
+}
+
+void Form2::ShowResult(int listNo, std::int32_t newScore) {
+    ListNo = static_cast<std::int16_t>(listNo);
+    NewScore = newScore;
+    Form_Load();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form2::Form_Load() {
+    // A window that is loaded anew starts from its design, also when it was open already.
+    RestoreDesignedState();
+    List.ListPath = ListFilePath(QFile::encodeName(listFolder_).toStdString(), ListNo);
+
+    if (List.Read()) {
+        List.Rank(NewScore);
+        const bool entersList = List.NewPos != -1;
+        Text1->setEnabled(entersList);
+        Command1->setEnabled(entersList);
+        Labt->setText(entersList ? texts::Congratulation() : texts::ListOnly());
+    } else {
+        // A list that cannot be written shows all the same; confirming a name says so.
+        List.Create();
+    }
+
+    ShowRows();
+    if (Text1->isEnabled()) {
+        Text1->setFocus();
+    }
+    if (playSound_) {
+        playSound_(kOpeningSound);
+    }
+}
+
+void Form2::Command1_Click() {
+    if (Text1->text().isEmpty() || List.NewPos < 0) {
+        return;
+    }
+    if (!List.Rewrite(Text1->text().toStdString(), NewScore)) {
+        Labt->setText(texts::CannotSave());
+        return;
+    }
+    close();
+}
+
+void Form2::RestoreDesignedState() {
+    Labt->setText(texts::Congratulation());
+    Text1->clear();
+    Text1->setEnabled(true);
+    Command1->setEnabled(true);
+}
+
+void Form2::ShowRows() {
+    for (int i = 0; i < kListLength; ++i) {
+        const int top = layout::kFirstRowTop + layout::kRowPitch * i;
+        Label1[i]->setText(QString::fromStdString(List.Entries.ListNames[i]));
+        Label1[i]->move(layout::kNameLeft, top);
+        Label2[i]->setText(QString::number(List.Entries.ListScores[i]));
+        Label2[i]->move(layout::kScoreLeft, top);
+    }
+}
+
+} // namespace pondwise

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Leaderboard.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pondwise {
+
+// The leaderboard window ("排行榜"). One object for the whole run: closing only hides it, and
+// its list keeps its values between openings. It has no owner among the other windows, so it
+// may stay open after the main window has closed.
+class Form2 : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `listFolder` holds the list files; `playSound` starts a sound by number and returns at
+    // once.
+    Form2(QString listFolder, std::function<void(int soundNumber)> playSound,
+          QWidget* parent = nullptr);
+
+    // The result of a game that has just ended: loads the list of problem set `listNo` for
+    // `newScore`, also when the window is still open for an earlier game, and shows the
+    // window without waiting for it.
+    void ShowResult(int listNo, std::int32_t newScore);
+
+    void Form_Load();
+    void Command1_Click();
+
+    std::int16_t ListNo = 0;
+    std::int32_t NewScore = 0;
+    Leaderboard List;
+
+    QLabel* Labt;
+    QLineEdit* Text1;
+    QPushButton* Command1;
+    std::array<QLabel*, kListLength> Label1{};
+    std::array<QLabel*, kListLength> Label2{};
+
+  private:
+    void RestoreDesignedState();
+    void ShowRows();
+
+    QString listFolder_;
+    std::function<void(int)> playSound_;
+};
+
+} // namespace pondwise
