@@ -18,6 +18,7 @@ struct ListEntries {
 };
 
 // The bytes of a leaderboard file holding `entries`: GBK, one "name,score" line each, CR LF.
+// A character of a name that GBK or a line cannot hold (CR) is written as "?".
 std::string FormatListFile(const ListEntries& entries);
 
 } // namespace pondwise

@@ -1,0 +1,136 @@
+// A rewrite cut off at any moment (the process killed, the disk full) must leave a file that
+// reads back as the old ten entries or the new ten, never a mixture or a truncated list.
+#include "Leaderboard.h"
+#include "LeaderboardFile.h"
+#include "TempFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using pondwise::Leaderboard;
+using pondwise::ListEntries;
+
+namespace {
+
+ListEntries NumberedEntries(const std::string& prefix, std::int32_t base) {
+    ListEntries entries;
+    for (int i = 0; i < pondwise::kListLength; ++i) {
+        entries.ListNames[i] = prefix + std::to_string(i);
+        entries.ListScores[i] = base - i;
+    }
+    return entries;
+}
+
+class CrashSafetyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = pondwise::ListFilePath(folder.path(), 1);
+        ASSERT_TRUE(pondwise::WriteListFile(path, oldEntries));
+    }
+
+    // What a later opening of the window finds.
+    ListEntries ReadBack() const {
+        ListEntries entries = NumberedEntries("never read", -1);
+        EXPECT_TRUE(pondwise::ReadListFile(path, entries));
+        return entries;
+    }
+
+    // The rewrite that turns the old list into the new one.
+    Leaderboard Rewriter() const {
+        Leaderboard list;
+        list.ListPath = path;
+        list.Entries = oldEntries;
+        list.NewPos = 0;
+        return list;
+    }
+    bool RewriteToNew() const { return Rewriter().Rewrite("新", 9999); }
+
+    ListEntries NewEntries() const {
+        ListEntries entries;
+        entries.ListNames[0] = "新";
+        entries.ListScores[0] = 9999;
+        for (int i = 1; i < pondwise::kListLength; ++i) {
+            entries.ListNames[i] = oldEntries.ListNames[i - 1];
+            entries.ListScores[i] = oldEntries.ListScores[i - 1];
+        }
+        return entries;
+    }
+
+    // Runs a rewrite in a child whose files may grow to `limit` bytes at most, and waits for
+    // it. With SIGXFSZ at its default the child is killed when it writes past the limit.
+    int RewriteInChildWithSizeLimit(rlim_t limit, bool killedAtLimit) const {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, killedAtLimit ? SIG_DFL : SIG_IGN);
+            const rlimit size{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            ::_exit(RewriteToNew() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    }
+
+    TempFolder folder;
+    std::filesystem::path path;
+    const ListEntries oldEntries = NumberedEntries("老", 5000);
+};
+
+TEST_F(CrashSafetyTest, AProcessKilledAfterAnyNumberOfBytesLeavesTheOldList) {
+    const std::size_t fileSize = pondwise::FormatListFile(NewEntries()).size();
+    for (rlim_t k = 0; k < fileSize; ++k) {
+        const int status = RewriteInChildWithSizeLimit(k, true);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "limit " << k;
+        ASSERT_EQ(ReadBack(), oldEntries) << "killed after " << k << " bytes";
+    }
+    EXPECT_EQ(RewriteInChildWithSizeLimit(fileSize, true), 0);
+    EXPECT_EQ(ReadBack(), NewEntries());
+}
+
+TEST_F(CrashSafetyTest, AFullDiskAtAnyByteIsAFailedRewriteThatLeavesTheOldListAndNoDebris) {
+    const std::size_t fileSize = pondwise::FormatListFile(NewEntries()).size();
+    const std::string oldBytes = TempFolder::ReadBytes(path);
+    for (rlim_t k = 0; k < fileSize; ++k) {
+        const int status = RewriteInChildWithSizeLimit(k, false);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "limit " << k;
+        ASSERT_EQ(TempFolder::ReadBytes(path), oldBytes) << "disk full after " << k << " bytes";
+    }
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(CrashSafetyTest, AProcessKilledAtARandomMomentOfRewritingLeavesOneWholeList) {
+    // The child rewrites the file back and forth between two lists without a pause; each
+    // kill lands somewhere in that cycle: making the new file, writing, syncing, renaming.
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
+    const ListEntries newEntries = NewEntries();
+    int sawNew = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                pondwise::WriteListFile(path, newEntries);
+                pondwise::WriteListFile(path, oldEntries);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const ListEntries read = ReadBack();
+        ASSERT_TRUE(read == oldEntries || read == newEntries) << "round " << round;
+        sawNew += read == newEntries;
+    }
+    RecordProperty("rounds that found the new list", sawNew);
+}
+
+} // namespace

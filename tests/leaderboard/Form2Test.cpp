@@ -1,0 +1,273 @@
+// The leaderboard window under the offscreen platform: its two states, the name box, the
+// close box, a second result while it is open, and a list that cannot be saved.
+#include "Form2.h"
+
+#include "LeaderboardFolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+using pondwise::Form2;
+
+namespace {
+
+const QString kCongratulation = QStringLiteral("恭喜恭喜!您上榜了。您的大名:");
+const QString kListOnly = QStringLiteral("排行榜");
+const QString kCannotSave = QStringLiteral("无法保存排行榜");
+
+QByteArray TenLines(const QByteArray& line) {
+    QByteArray bytes;
+    for (int i = 0; i < 10; ++i) {
+        bytes += line + "\r\n";
+    }
+    return bytes;
+}
+
+// 100, 90, ..., 10 for "p0" to "p9".
+QByteArray DescendingList() {
+    QByteArray bytes;
+    for (int i = 0; i < 10; ++i) {
+        bytes += "p" + QByteArray::number(i) + "," + QByteArray::number(100 - 10 * i) + "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+class Form2Test : public QObject {
+    Q_OBJECT
+
+  private:
+    QString listFile(int listNo) const {
+        return folder->filePath(QStringLiteral("tevo%1.tmp").arg(listNo));
+    }
+    void writeList(int listNo, const QByteArray& bytes) const {
+        QFile file(listFile(listNo));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray listBytes(int listNo) const {
+        QFile file(listFile(listNo));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    std::unique_ptr<Form2> makeForm(const QString& listFolder) {
+        return std::make_unique<Form2>(listFolder,
+                                       [this](int number) { sounds.push_back(number); });
+    }
+    static QStringList rowTexts(const std::array<QLabel*, 10>& labels) {
+        QStringList texts;
+        for (const QLabel* label : labels) {
+            texts << label->text();
+        }
+        return texts;
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<Form2> form;
+    std::vector<int> sounds;
+
+  private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void init() {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        sounds.clear();
+        form = makeForm(folder->path());
+    }
+    void cleanup() {
+        form.reset();
+        folder.reset();
+    }
+
+    void theWindowIsLaidOutAsDesigned() {
+        QCOMPARE(form->windowTitle(), kListOnly);
+        QCOMPARE(form->size(), QSize(312, 339));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(form->autoFillBackground());
+
+        QCOMPARE(form->Labt->geometry(), QRect(24, 16, 217, 25));
+        QCOMPARE(form->Labt->font().pointSize(), 9);
+        QVERIFY(form->Labt->font().bold());
+        QCOMPARE(form->Labt->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(form->Labt->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(form->Labt->alignment(), Qt::AlignCenter);
+        QCOMPARE(form->Text1->geometry(), QRect(24, 40, 217, 25));
+        QCOMPARE(form->Command1->geometry(), QRect(256, 40, 41, 25));
+        QCOMPARE(form->Command1->text(), QStringLiteral("确认"));
+
+        form->ShowResult(1, 5);
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(form->Label1[i]->geometry(), QRect(24, 80 + 24 * i, 81, 25));
+            QCOMPARE(form->Label2[i]->geometry(), QRect(152, 80 + 24 * i, 89, 25));
+            QVERIFY(form->Label1[i]->isVisible());
+            QVERIFY(form->Label2[i]->isVisible());
+        }
+    }
+
+    void aFirstGameCreatesTheListAndAsksForAName() {
+        form->ShowResult(3, 0);
+        QCOMPARE(listBytes(3), TenLines("0,0"));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->Labt->text(), kCongratulation);
+        QVERIFY(form->Text1->isEnabled());
+        QVERIFY(form->Command1->isEnabled());
+        QCOMPARE(form->focusWidget(), form->Text1);
+        QCOMPARE(rowTexts(form->Label1), QStringList(10, QStringLiteral("0")));
+        QCOMPARE(rowTexts(form->Label2), QStringList(10, QStringLiteral("0")));
+        QCOMPARE(sounds, std::vector<int>{106});
+
+        form->Text1->setText(QStringLiteral("张三"));
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(listBytes(3), "\xd5\xc5\xc8\xfd,0\r\n" + TenLines("0,0").mid(5));
+    }
+
+    void aScoreThatDoesNotEnterOnlyShowsTheList() {
+        writeList(2, DescendingList());
+        form->ShowResult(2, 10);
+        QCOMPARE(form->Labt->text(), kListOnly);
+        QVERIFY(!form->Text1->isEnabled());
+        QVERIFY(!form->Command1->isEnabled());
+        QCOMPARE(form->List.NewPos, -1);
+        QCOMPARE(sounds, std::vector<int>{106});
+        form->close();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(listBytes(2), DescendingList());
+    }
+
+    void enterWithAnEmptyNameDoesNothingAndWithANameSaves() {
+        writeList(2, DescendingList());
+        form->ShowResult(2, 75);
+        QCOMPARE(form->List.NewPos, 3);
+        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(listBytes(2), DescendingList());
+
+        QTest::keyClicks(form->Text1, QStringLiteral("Ann"));
+        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(listBytes(2), QByteArray("p0,100\r\np1,90\r\np2,80\r\nAnn,75\r\np3,70\r\np4,60\r\n"
+                                          "p5,50\r\np6,40\r\np7,30\r\np8,20\r\n"));
+    }
+
+    void aNameOfBlanksIsANameAndACommaInItSurvives() {
+        form->ShowResult(1, 7);
+        form->Text1->setText(QStringLiteral("  "));
+        QTest::keyClick(form->Text1, Qt::Key_Enter);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(listBytes(1).left(6), QByteArray("  ,7\r\n"));
+
+        form->ShowResult(1, 8);
+        form->Text1->setText(QStringLiteral("Li, Lei"));
+        QTest::keyClick(form->Text1, Qt::Key_Return);
+        form->ShowResult(1, 1);
+        QCOMPARE(form->Label1[0]->text(), QStringLiteral("Li, Lei"));
+        QCOMPARE(form->Label2[0]->text(), QStringLiteral("8"));
+        QCOMPARE(form->Label1[1]->text(), QStringLiteral("  "));
+    }
+
+    void theCloseBoxLeavesTheFileAndKeepsTheWindowForLater() {
+        writeList(4, DescendingList());
+        form->ShowResult(4, 1000);
+        QTest::keyClicks(form->Text1, QStringLiteral("Ann"));
+        QPointer<Form2> alive(form.get());
+        form->close();
+        QVERIFY(!form->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(alive);
+        QCOMPARE(listBytes(4), DescendingList());
+        // The list in memory keeps its values after closing.
+        QCOMPARE(form->List.Entries.ListNames[0], std::string("p0"));
+    }
+
+    void theRowsShowNamesAndScoresAsReadWithoutSorting() {
+        writeList(5, "Bob,10\r\n\xc0\xee\xcb\xc4,50\r\n,40000\r\n75\r\nletters\r\nx,2.5\r\n");
+        form->ShowResult(5, 1);
+        QCOMPARE(rowTexts(form->Label1),
+                 (QStringList{"Bob", "李四", "", "", "", "x", "", "", "", ""}));
+        QCOMPARE(rowTexts(form->Label2),
+                 (QStringList{"10", "50", "40000", "75", "0", "2", "0", "0", "0", "0"}));
+        // The first entry from the top with a lower score, though the list is out of order.
+        QCOMPARE(form->List.NewPos, 4);
+    }
+
+    void aSecondResultWhileTheWindowIsOpenReloadsIt() {
+        writeList(2, DescendingList());
+        writeList(4, TenLines("q,500"));
+        form->ShowResult(4, 10);
+        QVERIFY(!form->Text1->isEnabled());
+
+        form->ShowResult(2, 55);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->List.ListPath, std::filesystem::path(listFile(2).toStdString()));
+        QCOMPARE(form->List.NewPos, 5);
+        QCOMPARE(form->Labt->text(), kCongratulation);
+        QVERIFY(form->Text1->isEnabled());
+        QCOMPARE(form->Label1[0]->text(), QStringLiteral("p0"));
+        QTest::keyClicks(form->Text1, QStringLiteral("half typed"));
+
+        form->ShowResult(2, 95);
+        QCOMPARE(form->Text1->text(), QString());
+        QCOMPARE(form->List.NewPos, 1);
+        QCOMPARE(sounds, (std::vector<int>{106, 106, 106}));
+        QTest::keyClicks(form->Text1, QStringLiteral("Cy"));
+        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QCOMPARE(listBytes(2).left(17), QByteArray("p0,100\r\nCy,95\r\np1"));
+        QCOMPARE(listBytes(4), TenLines("q,500"));
+    }
+
+    void aListThatCannotBeSavedSaysSoKeepsTheNameAndRetries() {
+        QFile blocker(folder->filePath(QStringLiteral("lists")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString listFolder = folder->filePath(QStringLiteral("lists"));
+        auto unsaved = makeForm(listFolder);
+        unsaved->ShowResult(1, 30);
+        // A list that could not be created is shown as a fresh one.
+        QCOMPARE(unsaved->Labt->text(), kCongratulation);
+        QCOMPARE(unsaved->List.NewPos, 0);
+        QCOMPARE(unsaved->Label1[0]->text(), QStringLiteral("0"));
+
+        QTest::keyClicks(unsaved->Text1, QStringLiteral("Ann"));
+        QTest::keyClick(unsaved->Text1, Qt::Key_Return);
+        QVERIFY(unsaved->isVisible());
+        QCOMPARE(unsaved->Labt->text(), kCannotSave);
+        QCOMPARE(unsaved->Text1->text(), QStringLiteral("Ann"));
+
+        QVERIFY(QFile::remove(listFolder));
+        QVERIFY(QDir().mkpath(listFolder));
+        QTest::mouseClick(unsaved->Command1, Qt::LeftButton);
+        QVERIFY(!unsaved->isVisible());
+        QFile saved(listFolder + QStringLiteral("/tevo1.tmp"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), "Ann,30\r\n" + TenLines("0,0").mid(5));
+    }
+
+    void theListsLiveBesideTheProgramOnlyWhenThatFolderCanBeWritten() {
+        const QString userData = folder->filePath(QStringLiteral("user/data/pondwise"));
+        QCOMPARE(pondwise::ChooseLeaderboardFolder(folder->path(), userData), folder->path());
+        QVERIFY(!QDir(userData).exists());
+
+        QFile blocker(folder->filePath(QStringLiteral("program")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString unwritable = folder->filePath(QStringLiteral("program/bin"));
+        QCOMPARE(pondwise::ChooseLeaderboardFolder(unwritable, userData), userData);
+        QVERIFY(QDir(userData).exists());
+    }
+};
+
+QTEST_MAIN(Form2Test)
+#include "Form2Test.moc"
