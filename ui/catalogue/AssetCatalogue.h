@@ -19,5 +19,8 @@ int soundDurationMs(const QByteArray& wav);
 QString text(int number);
 // The program's icon, with every size it is made in.
 QIcon appIcon();
+// The icon as one ICO file: 32 x 32 in 24-bit colour and in 16 colours, each with its
+// transparency mask.
+QByteArray iconFile();
 
 } // namespace pondwise::catalogue

@@ -1,0 +1,127 @@
+// The board, banner and pond are drawn from these pictures: the game relies on their
+// sizes, on 24-bit colour, and on the colours it prints over or paints next to them.
+#include "AssetCatalogue.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+using pondwise::catalogue::bitmap;
+
+const QRgb kBoardGreen = qRgb(125, 198, 34);
+const QRgb kPondBlue = qRgb(63, 187, 239);
+const QRgb kSignOrange = qRgb(245, 183, 87);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+struct BitmapSize {
+    int number;
+    int width;
+    int height;
+};
+
+class EveryBitmap : public ::testing::TestWithParam<BitmapSize> {};
+
+TEST_P(EveryBitmap, HasItsSizeInTwentyFourBitColour) {
+    const BitmapSize expected = GetParam();
+    const QImage image = bitmap(expected.number);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(expected.width, expected.height));
+    EXPECT_TRUE(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_RGB888)
+        << image.format();
+
+    // The stored file itself is a 24-bit BMP.
+    QFile file(QStringLiteral(":/pondwise/bitmaps/%1.bmp").arg(expected.number));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(30);
+    ASSERT_EQ(header.size(), 30);
+    EXPECT_TRUE(header.startsWith("BM"));
+    EXPECT_EQ(qFromLittleEndian<quint16>(header.constData() + 28), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryBitmap,
+                         ::testing::Values(BitmapSize{101, 600, 80}, BitmapSize{102, 425, 470},
+                                           BitmapSize{300, 70, 45}, BitmapSize{301, 70, 45},
+                                           BitmapSize{302, 70, 45}, BitmapSize{204, 41, 40},
+                                           BitmapSize{214, 34, 41}, BitmapSize{224, 39, 40},
+                                           BitmapSize{234, 32, 40}, BitmapSize{244, 40, 40}),
+                         [](const auto& test) { return std::to_string(test.param.number); });
+
+double rowBrightness(const QImage& image, int y) {
+    double sum = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        sum += qGray(image.pixel(x, y));
+    }
+    return sum / image.width();
+}
+
+TEST(Banner, RunsFromGreyishVioletAtTheTopToCreamAtTheLastRow) {
+    const QImage banner = bitmap(101);
+    ASSERT_FALSE(banner.isNull());
+    for (int x : {0, 1, 150, 299, 451, 599}) {
+        EXPECT_EQ(banner.pixel(x, 0), qRgb(141, 141, 166)) << "top row, x " << x;
+        EXPECT_EQ(banner.pixel(x, 79), qRgb(233, 229, 221)) << "last row, x " << x;
+    }
+    // Lighter all the way down, grain or not.
+    for (int y = 10; y < 80; y += 10) {
+        EXPECT_GT(rowBrightness(banner, y), rowBrightness(banner, y - 10)) << "row " << y;
+    }
+}
+
+TEST(FrogMother, SitsInLightBlueWaterWithTheSignAtTheTopLeft) {
+    const QImage frog = bitmap(300);
+    ASSERT_FALSE(frog.isNull());
+    for (QPoint water : {QPoint(67, 2), QPoint(30, 2), QPoint(1, 30), QPoint(2, 43), QPoint(67, 30),
+                         QPoint(1, 10), QPoint(12, 1), QPoint(12, 20)}) {
+        EXPECT_EQ(frog.pixel(water), kPondBlue) << "water at " << water.x() << "," << water.y();
+    }
+    // The answer is printed here: nothing of the frog may reach into it.
+    for (int y = 5; y <= 16; ++y) {
+        for (int x = 5; x <= 21; ++x) {
+            ASSERT_EQ(frog.pixel(x, y), kSignOrange) << "sign at " << x << "," << y;
+        }
+    }
+    // The sign's edge: 23 x 17 pixels from (2, 2).
+    for (QPoint edge : {QPoint(2, 10), QPoint(24, 6), QPoint(12, 2), QPoint(12, 18)}) {
+        EXPECT_NE(frog.pixel(edge), kPondBlue) << edge.x() << "," << edge.y();
+    }
+}
+
+TEST(FallingTadpole, HasAWhiteQuestionFieldAndTheBoardGreenAroundTheTadpole) {
+    const QImage tadpole = bitmap(301);
+    ASSERT_FALSE(tadpole.isNull());
+    int tadpolePixels = 0;
+    for (int y = 0; y < 45; ++y) {
+        for (int x = 0; x < 70; ++x) {
+            const QRgb pixel = tadpole.pixel(x, y);
+            if (x < 36 && y < 23) {
+                ASSERT_EQ(pixel, kWhite) << "question field at " << x << "," << y;
+            } else if (x < 37 || y >= 36 || y < 10) {
+                ASSERT_EQ(pixel, kBoardGreen) << "background at " << x << "," << y;
+            } else if (qBlue(pixel) > qGreen(pixel) && qRed(pixel) > qGreen(pixel)) {
+                ++tadpolePixels;
+            }
+        }
+    }
+    EXPECT_GT(tadpolePixels, 150) << "a purple tadpole right of the field";
+}
+
+TEST(Portraits, StandOnTheBannersGradient) {
+    const QImage banner = bitmap(101);
+    for (int number : {204, 214, 224, 234, 244}) {
+        const QImage portrait = bitmap(number);
+        ASSERT_FALSE(portrait.isNull()) << number;
+        const int right = portrait.width() - 1;
+        EXPECT_EQ(portrait.pixel(0, 0), banner.pixel(0, 0)) << number;
+        EXPECT_EQ(portrait.pixel(right, 0), banner.pixel(right, 0)) << number;
+    }
+}
+
+TEST(Bitmaps, AnUnknownNumberGivesANullImage) {
+    for (int number : {0, -1, 100, 103, 104, 200, 254, 303, 101000}) {
+        EXPECT_TRUE(bitmap(number).isNull()) << number;
+    }
+}
+
+} // namespace
