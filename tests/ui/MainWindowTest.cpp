@@ -1,0 +1,284 @@
+// The main window's wiring: its menus and check marks, the game tick, the arrow keys, the rules
+// window and the hand-off of a finished game, as a player meets them.
+#include "BoardView.h"
+#include "Form1.h"
+#include "Form3.h"
+#include "SoundPlayer.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <memory>
+#include <optional>
+#include <utility>
+
+using pondwise::Form1;
+using pondwise::Form3;
+
+namespace {
+
+struct Result {
+    int problemSet;
+    std::int32_t score;
+};
+
+QStringList captionsOf(const QList<QAction*>& actions) {
+    QStringList captions;
+    for (const QAction* action : actions) {
+        captions << action->text();
+    }
+    return captions;
+}
+
+// Whether `question` is one of the questions of the set loaded for the running game.
+bool isQuestionOfLoadedSet(const Form1& window, const std::string& question) {
+    const auto& state = window.game().state;
+    for (int i = 0; i < state.QuestionCount; ++i) {
+        if (state.Questions[static_cast<std::size_t>(i)] == question) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Drops pair after pair straight down the entry columns, which soon fill up.
+void pressDownUntilTheGameEnds(Form1& window, int maxPresses) {
+    for (int press = 0; press < maxPresses && window.game().state.Running && window.isVisible();
+         ++press) {
+        QTest::keyClick(window.board(), Qt::Key_Down);
+    }
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        window_ = std::make_unique<Form1>(sounds_);
+        results_.clear();
+        window_->setResultHandOff([this](int problemSet, std::int32_t score) {
+            results_.push_back({problemSet, score});
+        });
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    // Title, size and place of the window as designed.
+    void windowAsDesigned() {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Pondwise"));
+        QCOMPARE(window_->centralWidget()->size(), QSize(426, 500));
+        QCOMPARE(window_->height(), 500 + window_->menuBar()->height());
+        QCOMPARE(window_->pos(), QPoint(133, 0));
+        QVERIFY(!window_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!window_->windowIcon().isNull());
+    }
+
+    // The menus in their order with their captions; Low carries the only check mark at first.
+    void menusWithTheirCaptionsAndMarks() {
+        const QList<QAction*> menus = window_->menuBar()->actions();
+        QCOMPARE(captionsOf(menus), (QStringList{"开始", "级别设置", "帮助"}));
+        QCOMPARE(captionsOf(menus[0]->menu()->actions()),
+                 (QStringList{"演示", "10以内加法", "10以内减法", "20以内加法", "20以内减法"}));
+        QCOMPARE(captionsOf(menus[1]->menu()->actions()), (QStringList{"低", "中", "高"}));
+        QCOMPARE(captionsOf(menus[2]->menu()->actions()), QStringList{"玩法"});
+        for (int index = 1; index <= 5; ++index) {
+            QVERIFY(window_->startItem(index)->isCheckable());
+            QVERIFY(!window_->startItem(index)->isChecked());
+        }
+        QVERIFY(window_->levelItem(0)->isChecked());
+        QVERIFY(!window_->levelItem(1)->isChecked());
+        QVERIFY(!window_->levelItem(2)->isChecked());
+        QVERIFY(!window_->platform().tickTimer().isActive());
+    }
+
+    // Each Start item checks itself alone and starts a game with its own problem set.
+    void startItemStartsAGameWithItsSet_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("firstQuestion");
+        QTest::newRow("demonstration") << 1 << "1+1";
+        QTest::newRow("addition within 10") << 2 << "1+1";
+        QTest::newRow("subtraction within 10") << 3 << "10-1";
+        QTest::newRow("addition within 20") << 4 << "2+9";
+        QTest::newRow("subtraction within 20") << 5 << "11-2";
+    }
+    void startItemStartsAGameWithItsSet() {
+        QFETCH(int, item);
+        QFETCH(QString, firstQuestion);
+        window_->startItem(item)->trigger();
+        const auto& game = window_->game();
+        QVERIFY(game.state.Running);
+        QCOMPARE(game.state.ProblemSet, item);
+        QCOMPARE(QString::fromStdString(game.state.Questions[0]), firstQuestion);
+        for (int other = 1; other <= 5; ++other) {
+            QCOMPARE(window_->startItem(other)->isChecked(), other == item);
+        }
+        for (const auto& preview : game.view.LabBp) {
+            QVERIFY(isQuestionOfLoadedSet(*window_, preview.Caption));
+        }
+        QVERIFY(isQuestionOfLoadedSet(*window_, game.view.PicB[0].Printed));
+        QVERIFY(window_->platform().tickTimer().isActive());
+        QCOMPARE(window_->platform().tickTimer().interval(), 2000);
+    }
+
+    // Choosing the checked item again keeps its mark and restarts the game; another item moves
+    // the mark.
+    void startMarkMovesAndStays() {
+        window_->startItem(1)->trigger();
+        QTest::keyClick(window_->board(), Qt::Key_Left);
+        window_->startItem(1)->trigger();
+        QVERIFY(window_->startItem(1)->isChecked());
+        QCOMPARE(window_->game().state.PairX[0], 2);
+        window_->startItem(4)->trigger();
+        QVERIFY(!window_->startItem(1)->isChecked());
+        QVERIFY(window_->startItem(4)->isChecked());
+        QCOMPARE(window_->game().state.ProblemSet, 4);
+    }
+
+    // A level sets the tick at once during a game, and only marks itself before one.
+    void levelSetsTheTickAtOnce() {
+        window_->levelItem(1)->trigger();
+        QVERIFY(!window_->platform().tickTimer().isActive());
+        QVERIFY(window_->levelItem(1)->isChecked());
+        QVERIFY(!window_->levelItem(0)->isChecked());
+        window_->startItem(2)->trigger();
+        QCOMPARE(window_->platform().tickTimer().interval(), 2000);
+        window_->levelItem(2)->trigger();
+        QCOMPARE(window_->platform().tickTimer().interval(), 800);
+        QVERIFY(window_->platform().tickTimer().isActive());
+        window_->levelItem(0)->trigger();
+        QCOMPARE(window_->platform().tickTimer().interval(), 2000);
+        QCOMPARE(captionsOf({window_->levelItem(0)}), QStringList{"低"});
+        QVERIFY(window_->levelItem(0)->isChecked());
+        QVERIFY(!window_->levelItem(2)->isChecked());
+    }
+
+    // The game tick moves the pair down by itself, one row per interval.
+    void theTickMovesThePair() {
+        window_->startItem(1)->trigger();
+        QCOMPARE(window_->game().state.PairY[0], 0);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->game().state.PairY[0], 1, 3000);
+        QCOMPARE(window_->game().view.PicB[0].Top, 40 + 46);
+    }
+
+    // Every arrow key reaches the rules, wherever it is delivered in the window, with Shift, Ctrl
+    // and Alt ignored and a held key repeating.
+    void arrowKeysReachTheRules() {
+        window_->startItem(1)->trigger();
+        const auto& state = window_->game().state;
+        QTest::keyClick(window_->board(), Qt::Key_Left);
+        QCOMPARE(state.PairX[0], 1);
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Right);
+        QCOMPARE(state.PairX[0], 2);
+        QTest::keyClick(window_->board(), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(state.PairX[0], 1);
+        QTest::keyClick(window_.get(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(state.PairX[0], 2);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(window_->board(), &held);
+        QCOMPARE(state.PairX[0], 3);
+        QTest::keyClick(window_->board(), Qt::Key_Up);
+        QCOMPARE(state.PairX[1], 3);
+        QCOMPARE(state.PairY[0], 1);
+        QTest::keyClick(window_->board(), Qt::Key_Down);
+        QCOMPARE(state.PairY[0], 2);
+        QCOMPARE(window_->game().view.PicB[0].Top, 40 + 2 * 46);
+        QTest::keyClick(window_->board(), Qt::Key_A); // no arrow: nothing moves
+        QCOMPARE(state.PairX[0], 3);
+        QCOMPARE(state.PairY[0], 2);
+    }
+
+    // The rules window: the main window takes no input while it is open, the game goes on, and
+    // each opening is a fresh window in the same place with the same text.
+    void rulesWindowHoldsTheMainWindowsInput() {
+        window_->startItem(1)->trigger();
+        window_->howToPlayItem()->trigger();
+        QPointer<Form3> rules = window_->rulesWindow();
+        QVERIFY(rules);
+        QVERIFY(QTest::qWaitForWindowExposed(rules.data()));
+        QVERIFY(!window_->isEnabled());
+        QCOMPARE(rules->windowTitle(), QStringLiteral("玩法"));
+        QCOMPARE(rules->pos(), QPoint(146, 133));
+        QCOMPARE(rules->size(), QSize(344, 253));
+        QCOMPARE(rules->rulesLabel()->geometry(), QRect(16, 24, 313, 217));
+        QVERIFY(rules->rulesLabel()->wordWrap());
+        QCOMPARE(rules->rulesLabel()->text(), Form3::rulesText());
+        QVERIFY(Form3::rulesText().startsWith(
+            QStringLiteral("游戏目的：帮助儿童提高口算能力。\r\n\r\n游戏方法：")));
+        QVERIFY(Form3::rulesText().endsWith(QStringLiteral("找对了小蝌蚪就会和妈妈一起游走。")));
+
+        QTest::keyClick(window_->board(), Qt::Key_Left);
+        QCOMPARE(window_->game().state.PairX[0], 2);
+        QVERIFY(window_->platform().tickTimer().isActive());
+
+        rules->close();
+        QVERIFY(window_->isEnabled());
+        QTRY_VERIFY(rules.isNull());
+        QTest::keyClick(window_->board(), Qt::Key_Left);
+        QCOMPARE(window_->game().state.PairX[0], 1);
+
+        window_->howToPlayItem()->trigger();
+        QVERIFY(window_->rulesWindow() != nullptr);
+        QCOMPARE(window_->rulesWindow()->pos(), QPoint(146, 133));
+        QCOMPARE(window_->rulesWindow()->rulesLabel()->text(), Form3::rulesText());
+        window_->rulesWindow()->close();
+        QVERIFY(window_->isEnabled());
+    }
+
+    // A game played to its end hands its set and score on once, with all 60 cells covered.
+    void finishedGameHandsOnItsScore() {
+        window_->startItem(1)->trigger();
+        pressDownUntilTheGameEnds(*window_, 2000);
+        QVERIFY(!window_->game().state.Running);
+        QCOMPARE(results_.size(), std::size_t{1});
+        QCOMPARE(results_[0].problemSet, 1);
+        QCOMPARE(results_[0].score, window_->game().state.Score);
+        for (const auto& cell : window_->game().view.PicRes) {
+            QVERIFY(cell.Visible);
+            QVERIFY(cell.Printed.empty());
+        }
+        QVERIFY(!window_->platform().tickTimer().isActive());
+        QTest::keyClick(window_->board(), Qt::Key_Left); // keys do nothing after the end
+        QCOMPARE(results_.size(), std::size_t{1});
+    }
+
+    // Closing the window inside a pause of the rules: the pause ends at once, the window goes
+    // when the rules have returned, and a game that ended meanwhile still hands on its score.
+    void closingInsideAPauseEndsPromptly() {
+        window_->startItem(1)->trigger();
+        QElapsedTimer sinceClose;
+        QTimer closer;
+        closer.setInterval(1);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (window_->game().busy() && !sinceClose.isValid()) {
+                sinceClose.start();
+                window_->close();
+            }
+        });
+        closer.start();
+        pressDownUntilTheGameEnds(*window_, 2000);
+        QVERIFY(sinceClose.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 1000);
+        QVERIFY(sinceClose.elapsed() < 400);
+        QVERIFY(!window_->game().busy());
+        QVERIFY(window_->platform().stopped());
+        QVERIFY(!window_->platform().tickTimer().isActive());
+        if (!window_->game().state.Running) {
+            QCOMPARE(results_.size(), std::size_t{1});
+        }
+    }
+
+  private:
+    pondwise::SoundPlayer sounds_;
+    std::unique_ptr<Form1> window_;
+    std::vector<Result> results_;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,69 @@
+#include "ArrowKeys.h"
+
+#include "Game.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace pondwise {
+
+namespace {
+int shiftState(Qt::KeyboardModifiers modifiers) {
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) |
+           (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
+           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+} // namespace
+
+ArrowKeys::ArrowKeys(QWidget* window, std::function<void(int, int)> onKey)
+    : window_(window), onKey_(std::move(onKey)) {
+    // Watching the whole application is what lets a key reach the rules past a focused child
+    // that would otherwise take it (the menu bar, for one).
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+ArrowKeys::~ArrowKeys() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+}
+
+int ArrowKeys::keyCode(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Left:
+        return kKeyLeft;
+    case Qt::Key_Up:
+        return kKeyUp;
+    case Qt::Key_Right:
+        return kKeyRight;
+    case Qt::Key_Down:
+        return kKeyDown;
+    default:
+        return 0;
+    }
+}
+
+// A key press reaches the window object first and then its focus widget; only the delivery to
+// a widget counts, so that each press is handed on once.
+bool ArrowKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || window_.isNull()) {
+        return false;
+    }
+    const auto* widget = static_cast<QWidget*>(watched);
+    // The menu bar has the focus only while the player walks its menus with the keyboard.
+    if (widget->window() != window_ || !window_->isEnabled() ||
+        qobject_cast<const QMenuBar*>(widget) != nullptr) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int code = keyCode(key->key());
+    if (code == 0) {
+        return false;
+    }
+    onKey_(code, shiftState(key->modifiers()));
+    return true;
+}
+
+} // namespace pondwise

@@ -1,0 +1,123 @@
+#include "BoardView.h"
+
+#include "Fonts.h"
+#include "Layout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace pondwise {
+
+namespace {
+
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Text printed on a picture starts at its top-left corner, without a background box; a
+// carriage return starts the next line. It never spills outside the picture.
+void printOnPicture(QPainter& painter, const QRect& picture, const std::string& text,
+                    const QFont& font, QColor colour) {
+    if (text.empty()) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(picture);
+    painter.setFont(font);
+    painter.setPen(colour);
+    const QFontMetricsF metrics(font, painter.device());
+    QPointF pen(picture.left(), picture.top() + metrics.ascent());
+    const QStringList lines = toQString(text).remove(QLatin1Char('\n')).split(QLatin1Char('\r'));
+    for (const QString& line : lines) {
+        painter.drawText(pen, line);
+        pen.ry() += metrics.height();
+    }
+    painter.restore();
+}
+
+void paintLabel(QPainter& painter, const QRect& place, const QString& caption, QRgb background,
+                QRgb text, const QFont& font, Qt::Alignment alignment) {
+    painter.fillRect(place, QColor(background));
+    painter.setFont(font);
+    painter.setPen(QColor(text));
+    painter.drawText(place, alignment | Qt::AlignTop | Qt::TextWordWrap, caption);
+}
+
+bool isWholeNumber(qreal value) {
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+} // namespace
+
+BoardView::BoardView(const DisplayModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setFixedSize(layout::kMainClientSize);
+    // Every pixel is painted below, the green between the cells included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window's own background, green, is the board's: the menu bar keeps the system's look.
+    QPalette green = palette();
+    green.setColor(QPalette::Window, QColor(layout::kMainBackground));
+    setPalette(green);
+}
+
+void BoardView::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    // At a whole scale factor each bitmap pixel becomes a sharp square block; in between, the
+    // pictures are smoothed rather than left ragged.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !isWholeNumber(devicePixelRatioF()));
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+
+    paintPicture(painter, model_.Picbg);
+    for (const PictureElement& cell : model_.PicRes) {
+        if (cell.Visible) {
+            paintPicture(painter, cell);
+            printOnPicture(painter, QRect(QPoint(cell.Left, cell.Top), layout::kCellSize),
+                           cell.Printed, fontFor(layout::kAnswerFont), QColor(layout::kAnswerText));
+        }
+    }
+    for (const PictureElement& tadpole : model_.PicB) {
+        if (tadpole.Visible) {
+            paintPicture(painter, tadpole);
+            printOnPicture(painter, QRect(QPoint(tadpole.Left, tadpole.Top), layout::kCellSize),
+                           tadpole.Printed, fontFor(layout::kQuestionFont),
+                           QColor(layout::kQuestionText));
+        }
+    }
+    // The two spare labels at the top of the window lie under the banner and are never seen.
+    paintBanner(painter);
+}
+
+void BoardView::paintPicture(QPainter& painter, const PictureElement& picture) {
+    if (!picture.Visible) {
+        return;
+    }
+    const QPixmap& pixmap = bitmaps_.get(picture.Bitmap);
+    // A picture element takes the size of its picture.
+    const QSize size = pixmap.deviceIndependentSize().toSize();
+    painter.drawPixmap(QRect(QPoint(picture.Left, picture.Top), size), pixmap);
+}
+
+void BoardView::paintBanner(QPainter& painter) {
+    painter.save();
+    painter.setClipRect(layout::kBanner);
+    // The banner keeps its own size and shows the top-left part of its picture.
+    const QPixmap& gradient = bitmaps_.get(kBannerBitmap);
+    painter.drawPixmap(layout::kBanner.topLeft(), gradient, layout::kBanner);
+    paintPicture(painter, model_.PicTboy);
+
+    for (std::size_t i = 0; i < model_.LabBp.size(); ++i) {
+        if (model_.LabBp[i].Visible) {
+            paintLabel(painter, layout::kPreviewLabels[i], toQString(model_.LabBp[i].Caption),
+                       layout::kPreviewBackground, layout::kPreviewText,
+                       fontFor(layout::kPreviewFont), Qt::AlignLeft);
+        }
+    }
+    if (model_.Label1.Visible) {
+        paintLabel(painter, layout::kScoreLabel, toQString(model_.Label1.Caption),
+                   layout::kScoreBackground, layout::kScoreText, fontFor(layout::kScoreFont),
+                   Qt::AlignRight);
+    }
+    painter.restore();
+}
+
+} // namespace pondwise

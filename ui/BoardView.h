@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BitmapCache.h"
+#include "DisplayModel.h"
+
+#include <QWidget>
+
+namespace pondwise {
+
+// The client area of the main window: banner, pond, board cells and the falling pair, painted
+// from the rules' display model.
+class BoardView : public QWidget {
+  public:
+    explicit BoardView(const DisplayModel& model, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void paintPicture(QPainter& painter, const PictureElement& picture);
+    void paintBanner(QPainter& painter);
+
+    const DisplayModel& model_;
+    BitmapCache bitmaps_;
+};
+
+} // namespace pondwise

@@ -1,0 +1,157 @@
+#include "Form1.h"
+
+#include "ArrowKeys.h"
+#include "BoardView.h"
+#include "Form3.h"
+#include "Layout.h"
+#include "catalogue/AssetCatalogue.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLayout>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace pondwise {
+
+namespace {
+const std::array<const char*, 6> kStartCaptions{nullptr,      "演示",       "10以内加法",
+                                                "10以内减法", "20以内加法", "20以内减法"};
+const std::array<const char*, 3> kLevelCaptions{"低", "中", "高"};
+} // namespace
+
+Form1::Form1(SoundPlayer& sounds, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      platform_(sounds), game_(platform_), board_(new BoardView(game_.view, this)) {
+    Form_Load();
+}
+
+// The game lives as long as the window; the window outlives every routine of the rules, since
+// it is freed only after the event loop has ended.
+Form1::~Form1() {
+    platform_.stopForGood();
+}
+
+void Form1::Form_Load() {
+    setWindowTitle(QString::fromUtf8(layout::kMainTitle));
+    setWindowIcon(catalogue::appIcon());
+    setCentralWidget(board_);
+    createMenus();
+    // The client area is exactly the banner and the board; the menu bar comes on top of it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(layout::kMainPlace);
+
+    platform_.setView(board_);
+    platform_.setTickHandler([this] { handle([this] { game_.Timer1_Timer(); }); });
+    arrowKeys_ = std::make_unique<ArrowKeys>(this, [this](int keyCode, int shift) {
+        handle([this, keyCode, shift] { game_.Form_KeyDown(keyCode, shift); });
+    });
+    game_.Form_Load(
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/').toStdString());
+    showModel();
+}
+
+void Form1::createMenus() {
+    QMenu* beg = menuBar()->addMenu(QStringLiteral("开始"));
+    for (int index = 1; index <= 5; ++index) {
+        QAction* item = beg->addAction(QString::fromUtf8(kStartCaptions[index]));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, index] { b1_Click(index); });
+        b1_[static_cast<std::size_t>(index)] = item;
+    }
+    QMenu* jj = menuBar()->addMenu(QStringLiteral("级别设置"));
+    const std::array<void (Form1::*)(), 3> levelClicks{&Form1::j1_Click, &Form1::j2_Click,
+                                                       &Form1::j3_Click};
+    for (std::size_t level = 0; level < levelClicks.size(); ++level) {
+        QAction* item = jj->addAction(QString::fromUtf8(kLevelCaptions[level]));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, levelClicks[level]);
+        levels_[level] = item;
+    }
+    QMenu* helpM = menuBar()->addMenu(QStringLiteral("帮助"));
+    Mhow_ = helpM->addAction(QStringLiteral("玩法"));
+    connect(Mhow_, &QAction::triggered, this, &Form1::Mhow_Click);
+}
+
+void Form1::setResultHandOff(std::function<void(int, std::int32_t)> handOff) {
+    platform_.setGameEndedHandler(std::move(handOff));
+}
+
+QAction* Form1::startItem(int index) const {
+    return b1_.at(static_cast<std::size_t>(index));
+}
+
+Form3* Form1::rulesWindow() const {
+    return rules_;
+}
+
+QAction* Form1::levelItem(int level) const {
+    return levels_.at(static_cast<std::size_t>(level));
+}
+
+// A Start choice made inside a pause of the rules is held back by the rules themselves, so
+// every choice goes straight through.
+void Form1::b1_Click(int index) {
+    handle([this, index] { game_.b1_Click(index); });
+}
+
+void Form1::j1_Click() {
+    handle([this] { game_.j1_Click(); });
+}
+
+void Form1::j2_Click() {
+    handle([this] { game_.j2_Click(); });
+}
+
+void Form1::j3_Click() {
+    handle([this] { game_.j3_Click(); });
+}
+
+// The game goes on while the rules are read; only the player's input waits.
+void Form1::Mhow_Click() {
+    setEnabled(false);
+    rules_ = new Form3([self = QPointer<Form1>(this)] {
+        if (self) {
+            self->setEnabled(true);
+        }
+    });
+    rules_->show();
+}
+
+// Form_Unload. The window always closes, but not in the middle of a routine of the rules: its
+// pauses end at once, and the window goes once the rules have returned, so that a game that has
+// just ended still hands its score to the leaderboard.
+void Form1::closeEvent(QCloseEvent* event) {
+    platform_.stopForGood();
+    if (game_.busy()) {
+        closeHeldBack_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+template <typename Handler> void Form1::handle(Handler&& handler) {
+    handler();
+    showModel();
+    if (closeHeldBack_ && !game_.busy()) {
+        closeHeldBack_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void Form1::showModel() {
+    for (int index = 1; index <= 5; ++index) {
+        b1_[static_cast<std::size_t>(index)]->setChecked(
+            game_.view.StartChecked[static_cast<std::size_t>(index)]);
+    }
+    for (std::size_t level = 0; level < levels_.size(); ++level) {
+        levels_[level]->setChecked(game_.view.LevelChecked[level]);
+    }
+    board_->update();
+}
+
+} // namespace pondwise

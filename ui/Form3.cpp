@@ -1,0 +1,50 @@
+#include "Form3.h"
+
+#include "Layout.h"
+#include "catalogue/AssetCatalogue.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace pondwise {
+
+Form3::Form3(std::function<void()> onUnload)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Label1_(new QLabel(QStringLiteral("Label1"), this)), onUnload_(std::move(onUnload)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(layout::kRulesTitle));
+    setWindowIcon(catalogue::appIcon());
+    setFixedSize(layout::kRulesClientSize);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, QColor(layout::kRulesBackground));
+    setPalette(white);
+
+    Label1_->setGeometry(layout::kRulesLabel);
+    Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1_->setWordWrap(true);
+    Form_Load();
+}
+
+QString Form3::rulesText() {
+    return QStringLiteral("游戏目的：帮助儿童提高口算能力。") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己"
+                          "的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头"
+                          "调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起"
+                          "游走。");
+}
+
+void Form3::Form_Load() {
+    move(layout::kRulesPlace);
+    Label1_->setText(rulesText());
+}
+
+void Form3::closeEvent(QCloseEvent* event) {
+    if (onUnload_) {
+        onUnload_();
+    }
+    event->accept();
+}
+
+} // namespace pondwise

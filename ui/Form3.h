@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+namespace pondwise {
+
+// The rules of the game, in a window of its own. It is rebuilt at each opening and freed when
+// it closes.
+class Form3 : public QWidget {
+  public:
+    // `onUnload` runs when the user closes the window.
+    explicit Form3(std::function<void()> onUnload);
+
+    // The aim of the game, an empty line, and how to play.
+    static QString rulesText();
+    [[nodiscard]] QLabel* rulesLabel() const { return Label1_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Form_Load();
+
+    QLabel* Label1_;
+    std::function<void()> onUnload_;
+};
+
+} // namespace pondwise
