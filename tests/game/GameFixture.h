@@ -1,0 +1,42 @@
+#pragma once
+
+#include "BoardPicture.h"
+#include "Game.h"
+#include "VirtualPlatform.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace pondwise::testing {
+
+// A loaded main window with the rules under the virtual clock.
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { game.Form_Load("/pond/"); }
+
+    void Start(int problemSet = 1) { game.b1_Click(problemSet); }
+
+    // Puts the falling pair on two cells, carrying the given answers.
+    void PutPair(int x0, int y0, const std::string& a0, int x1, int y1, const std::string& a1) {
+        game.state.PairX = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x1)};
+        game.state.PairY = {static_cast<std::int16_t>(y0), static_cast<std::int16_t>(y1)};
+        game.state.Answer0 = a0;
+        game.state.Answer1 = a1;
+        game.PlacePair();
+    }
+
+    // Lands a pair that cannot fall from where it is put.
+    void Land(int x0, int y0, const std::string& a0, int x1, int y1, const std::string& a1) {
+        PutPair(x0, y0, a0, x1, y1, a1);
+        game.Timer1_Timer();
+        ASSERT_FALSE(game.state.CanFall) << "the pair was meant to land where it was put";
+    }
+
+    std::string Board(int fromRow) const { return BoardText(game.state, fromRow); }
+
+    VirtualPlatform platform{7};
+    Game game{platform};
+};
+
+} // namespace pondwise::testing

@@ -1,0 +1,255 @@
+#include "GameFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace pondwise::testing {
+namespace {
+
+struct LandingCase {
+    const char* name;
+    std::vector<std::string> before; // bottom rows
+    std::array<int, 4> pair;         // x0, y0, x1, y1
+    std::array<const char*, 2> answers;
+    std::vector<std::string> after; // the same bottom rows once everything is resolved
+    std::int32_t points;
+    int pauses;
+};
+
+class LandingTest : public GameTest, public ::testing::WithParamInterface<LandingCase> {};
+
+TEST_P(LandingTest, MeetingsRemoveTheirCellsAndScore) {
+    const LandingCase& c = GetParam();
+    Start(1);
+    SetBoard(game, c.before);
+    Land(c.pair[0], c.pair[1], c.answers[0], c.pair[2], c.pair[3], c.answers[1]);
+    std::string expected;
+    for (const auto& row : c.after) {
+        expected += row + "\n";
+    }
+    EXPECT_EQ(Board(10 - static_cast<int>(c.after.size())), expected);
+    EXPECT_EQ(game.state.Score, c.points);
+    EXPECT_EQ(game.view.Label1.Caption, std::to_string(c.points));
+    EXPECT_EQ(platform.sleeps, std::vector<int>(static_cast<std::size_t>(c.pauses), 500));
+    ASSERT_EQ(platform.sounds.size(), c.pauses > 0 ? 1u : 0u);
+    if (c.pauses > 0) {
+        EXPECT_EQ(platform.sounds[0].number, kMeetingSound);
+        EXPECT_FALSE(platform.sounds[0].waitForEnd);
+    }
+    EXPECT_TRUE(game.state.DownOk);
+    // Removed cells are hidden and wear the frog mother again.
+    for (const auto& cell : game.view.PicRes) {
+        EXPECT_EQ(cell.Bitmap, kFrogMotherBitmap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LandingTest,
+    ::testing::Values(
+        LandingCase{"OneNeighbourScores30",
+                    {". . 5 . . ."},
+                    {3, 9, 4, 9},
+                    {"5", "x"},
+                    {". . . . x ."},
+                    30,
+                    1},
+        LandingCase{"NeighboursOnBothSidesScore80",
+                    {". . . . . .", "5 . 5 . . ."},
+                    {1, 9, 1, 8},
+                    {"5", "x"},
+                    {". . . . . .", ". x . . . ."},
+                    80,
+                    1},
+        LandingCase{"RunBelowTheCentre",
+                    {". . . . . .", ". . . . . .", "6 . . . . .", "6 . . . . ."},
+                    {0, 7, 0, 6},
+                    {"6", "y"},
+                    {". . . . . .", ". . . . . .", ". . . . . .", "y . . . . ."},
+                    80,
+                    1},
+        LandingCase{
+            "RunBrokenByAGap", {"5 . 5 5 . ."}, {4, 9, 5, 9}, {"5", "x"}, {"5 . . . . x"}, 80, 1},
+        LandingCase{"RunBrokenByAnotherAnswer",
+                    {"5 6 5 5 . ."},
+                    {4, 9, 5, 9},
+                    {"5", "x"},
+                    {"5 6 . . . x"},
+                    80,
+                    1},
+        LandingCase{"CornersDoNotMeet",
+                    {". . 5 . . .", ". . 4 . . ."},
+                    {0, 9, 1, 9},
+                    {"x", "5"},
+                    {". . 5 . . .", "x 5 4 . . ."},
+                    0,
+                    0},
+        LandingCase{"ABendIsNotTakenAndSinksInstead",
+                    {"5 . . . . .", "5 . . . . ."},
+                    {1, 9, 1, 8},
+                    {"5", "x"},
+                    {". . . . . .", "5 x . . . ."},
+                    30,
+                    1},
+        LandingCase{"BothTadpolesMeetDifferentMothers",
+                    {"3 . . 4 . ."},
+                    {1, 9, 2, 9},
+                    {"3", "4"},
+                    {". . . . . ."},
+                    30 + 50,
+                    1},
+        LandingCase{"TwinTadpolesMeetEachOtherOnce",
+                    {". . . . . ."},
+                    {0, 9, 1, 9},
+                    {"7", "7"},
+                    {". . . . . ."},
+                    30,
+                    1},
+        LandingCase{"DifferentQuestionsWithTheSameAnswerMeet",
+                    {". 10 . . . ."},
+                    {2, 9, 3, 9},
+                    {"10", "x"},
+                    {". . . x . ."},
+                    30,
+                    1},
+        LandingCase{"ACellAboveAGapKeepsTheGapWhenItSinks",
+                    {". 9 . . . .", ". . . . . .", ". 5 . . . ."},
+                    {2, 9, 3, 9},
+                    {"5", "x"},
+                    {". . . . . .", ". 9 . . . .", ". . . x . ."},
+                    30,
+                    1}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+using MeetingTest = GameTest;
+
+TEST_F(MeetingTest, ACascadeResolvesOneMeetingPerPauseWithAGrowingChain) {
+    Start(1);
+    SetBoard(game, {". 8 . . . .", "8 5 . . . ."});
+    std::vector<std::string> marked;
+    std::vector<int> bitmaps302;
+    platform.onPause = [&] {
+        if (platform.doEventsCalls > static_cast<int>(marked.size())) {
+            marked.push_back(Board(8));
+            int count = 0;
+            for (const auto& cell : game.view.PicRes) {
+                count += cell.Visible && cell.Bitmap == kSwimmingAwayBitmap;
+            }
+            bitmaps302.push_back(count);
+        }
+    };
+    Land(2, 9, "5", 3, 9, "x");
+    EXPECT_EQ(marked, (std::vector<std::string>{". 8 . . . .\n8 -1 -1 x . .\n",
+                                                ". . . . . .\n-1 -1 . x . .\n"}));
+    EXPECT_EQ(bitmaps302, (std::vector<int>{2, 2}));
+    EXPECT_EQ(game.state.Chain, 2);
+    EXPECT_EQ(game.state.Score, 30 + 50);
+    EXPECT_EQ(platform.sleeps, (std::vector<int>{500, 500}));
+    EXPECT_EQ(Board(9), ". . . x . .\n");
+}
+
+TEST_F(MeetingTest, TheNextPairIsDealtOnlyOnceEverythingIsResolved) {
+    Start(1);
+    SetBoard(game, {". . 5 . . ."});
+    bool pairShownInPause = true;
+    platform.onPause = [&] { pairShownInPause = game.view.PicB[0].Visible; };
+    Land(3, 9, "5", 4, 9, "x");
+    EXPECT_FALSE(pairShownInPause);
+    EXPECT_TRUE(game.view.PicB[0].Visible);
+    EXPECT_TRUE(game.view.Timer1.Enabled);
+}
+
+struct SpeedCase {
+    int level; // 0 Low, 1 Medium, 2 High
+    std::int32_t scoreBefore;
+    int interval; // after a meeting worth 30 points
+};
+
+class SpeedTest : public GameTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedTest, EachMeetingSetsTheTickFromScoreAndLevel) {
+    const SpeedCase& c = GetParam();
+    const std::array<void (Game::*)(), 3> levels{&Game::j1_Click, &Game::j2_Click, &Game::j3_Click};
+    (game.*levels[static_cast<std::size_t>(c.level)])();
+    Start(1);
+    EXPECT_EQ(game.view.Timer1.Interval, 2000) << "every game starts at the Low speed";
+    game.state.Score = c.scoreBefore;
+    game.state.Rank = static_cast<std::int16_t>(c.scoreBefore / 2000);
+    Land(0, 9, "x", 1, 9, "y");
+    EXPECT_EQ(game.view.Timer1.Interval, 2000) << "a landing without a meeting keeps the speed";
+    Land(0, 8, "x", 1, 8, "w");
+    EXPECT_EQ(game.view.Timer1.Interval, c.interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, SpeedTest,
+                         ::testing::Values(SpeedCase{0, 0, 2000}, SpeedCase{0, 990, 1800},
+                                           SpeedCase{1, 0, 1400}, SpeedCase{2, 0, 800},
+                                           SpeedCase{0, 8990, 200}, SpeedCase{0, 20000, 200},
+                                           SpeedCase{2, 3000, 200}));
+
+TEST_F(MeetingTest, ALevelChosenInAGameChangesTheTickAtOnce) {
+    Start(1);
+    game.j3_Click();
+    EXPECT_EQ(game.view.Timer1.Interval, 800);
+    EXPECT_TRUE(game.view.Timer1.Enabled);
+    EXPECT_EQ(game.view.LevelChecked, (std::array<bool, 3>{false, false, true}));
+    game.j1_Click();
+    EXPECT_EQ(game.view.Timer1.Interval, 2000);
+    EXPECT_EQ(game.state.LevelOffset, 0);
+    EXPECT_EQ(game.view.LevelChecked, (std::array<bool, 3>{true, false, false}));
+}
+
+struct RankCase {
+    std::int32_t scoreBefore;
+    std::int16_t rankBefore;
+    std::int16_t rankAfter;
+    int portrait;
+};
+
+class RankTest : public GameTest, public ::testing::WithParamInterface<RankCase> {};
+
+TEST_P(RankTest, EachMarkPlaysTheRewardToItsEndBeforeTheGameGoesOn) {
+    const RankCase& c = GetParam();
+    Start(1);
+    game.state.Score = c.scoreBefore;
+    game.state.Rank = c.rankBefore;
+    game.view.PicTboy.Bitmap = c.rankBefore >= 4 ? 244 : 204 + 10 * c.rankBefore;
+    SetBoard(game, {". . 5 . . ."});
+    Land(3, 9, "5", 4, 9, "x");
+    EXPECT_EQ(game.state.Rank, c.rankAfter);
+    EXPECT_EQ(game.view.PicTboy.Bitmap, c.portrait);
+    EXPECT_FALSE(game.view.PicTboy.Visible);
+    // The reward holds the game for two seconds, before the meeting sound and the pause.
+    ASSERT_EQ(platform.sounds.size(), 2u);
+    EXPECT_EQ(platform.sounds[0].number, kRewardSound);
+    EXPECT_TRUE(platform.sounds[0].waitForEnd);
+    EXPECT_EQ(platform.sounds[1].number, kMeetingSound);
+    EXPECT_EQ(platform.sounds[1].at, platform.sounds[0].at + 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, RankTest,
+                         ::testing::Values(RankCase{1970, 0, 1, 214}, RankCase{3990, 1, 2, 224},
+                                           RankCase{5990, 2, 3, 234}, RankCase{7990, 3, 4, 244},
+                                           RankCase{9990, 4, 5, 244}, RankCase{13990, 6, 7, 244},
+                                           // Two marks passed at once still count as one.
+                                           RankCase{3990, 0, 1, 214}));
+
+TEST_F(MeetingTest, NoRewardBelowTheNextMark) {
+    Start(1);
+    game.state.Score = 1900;
+    SetBoard(game, {". . 5 . . ."});
+    Land(3, 9, "5", 4, 9, "x");
+    EXPECT_EQ(game.state.Rank, 0);
+    ASSERT_EQ(platform.sounds.size(), 1u);
+    EXPECT_EQ(platform.sounds[0].number, kMeetingSound);
+}
+
+TEST_F(MeetingTest, EmptyCellsNeverMeet) {
+    Start(1);
+    SetBoard(game, {". . . . . ."});
+    game.CheckMeeting(2, 9, "");
+    EXPECT_FALSE(game.state.Matched);
+    EXPECT_EQ(Board(9), ". . . . . .\n");
+    EXPECT_EQ(game.state.Score, 0);
+}
+
+} // namespace
+} // namespace pondwise::testing
