@@ -3,8 +3,22 @@
 # On the same machine the result is byte for byte what is committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export LC_ALL=C
 build=build/assetgen
 cmake -S tools/assetgen -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build"
 "$build/pondwise_assetgen" assets
+
+# The resource file lists every asset under its folder and number.
+{
+    echo '<!DOCTYPE RCC>'
+    echo '<RCC version="1.0">'
+    echo '    <qresource prefix="/pondwise">'
+    (cd assets && for f in bitmaps/*.bmp sounds/*.wav texts/*.txt icon/*; do
+        echo "        <file>$f</file>"
+    done)
+    echo '    </qresource>'
+    echo '</RCC>'
+} > assets/pondwise.qrc.new
+mv assets/pondwise.qrc.new assets/pondwise.qrc
 git status --short -- assets
