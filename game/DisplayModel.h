@@ -50,7 +50,8 @@ struct DisplayModel {
     std::array<PictureElement, kCells> PicRes{};
     std::array<LabelElement, kCells> LabRes{};
     std::array<LabelElement, 2> LabBp{};
-    std::array<LabelElement, 2> LabB{};
+    // Two labels under the banner, which covers them; the game only hides them at its end.
+    std::array<LabelElement, 2> LabB{{{true, "L"}, {true, "L"}}};
     LabelElement Label1{true, "0"};
     PictureElement Picbg{true, kPondBitmap, {}, 0, kBannerHeight};
     PictureElement PicTboy{false, kFirstPortraitBitmap, {}, 0, 0};

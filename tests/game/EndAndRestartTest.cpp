@@ -30,6 +30,7 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
             shownAtEachStep.push_back(shown);
         }
     };
+    ASSERT_TRUE(game.view.LabB[0].Visible && game.view.LabB[1].Visible);
     ASSERT_TRUE(platform.advanceToNextTick());
     game.Timer1_Timer();
 
