@@ -3,8 +3,9 @@
 # number, two board cells printed as the game prints them, and a spectrogram of each sound.
 # Usage: tools/contact_sheet.sh [OUT.png]   (default build/contact_sheet.png)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:-build/contact_sheet.png}")
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$root/build/contact_sheet.png}")
+cd "$root"
 build=build/assetgen
 cmake -S tools/assetgen -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" >/dev/null
