@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What /proc tells about a running process.
+namespace procfs {
+
+// Resident memory, in kilobytes; 0 when unknown.
+qint64 residentKb(qint64 pid);
+// Processor time used so far, user and system together, in milliseconds.
+qint64 cpuMs(qint64 pid);
+
+} // namespace procfs

@@ -1,0 +1,219 @@
+// A player's whole demonstration game in the real program: chosen from the menu with the
+// keyboard, played with the arrow keys, and watched on the screen cell by cell: the pond before
+// the game, the falling pair, frog mothers settling where the pair lands, tadpoles swimming away
+// at a meeting, and the end sweep filling the board from the top-left cell on.
+#include "BoardReading.h"
+#include "GameWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kEntryLeft = 2;
+constexpr int kEntryRight = 3;
+// Where the pairs go, shifted from the entry cells: spread over the board so that a game lasts
+// long enough to bring equal answers together.
+constexpr std::array<int, 5> kShifts{-2, 2, -2, 2, 0};
+// Room for the program to handle a key before the screen is read.
+constexpr int kSettleMs = 40;
+
+struct Seen {
+    int settledLandings = 0;
+    bool meeting = false;
+    bool partialSweep = false;
+    int games = 0;
+};
+
+bool isEntryPair(const std::vector<int>& tadpoles) {
+    return tadpoles == std::vector<int>{kEntryLeft, kEntryRight};
+}
+
+QString describe(const BoardReading& reading) {
+    return QStringLiteral("\n") + reading.picture();
+}
+
+} // namespace
+
+class DemoGameTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY2(window_.start(), "the game's window did not appear"); }
+
+    // Before the first game the pond fills the board.
+    void pondBeforeTheFirstGame() { QVERIFY(showsThePond(window_.board())); }
+
+    // Games are played until a meeting has been seen (the answers are drawn at random); each
+    // one must end with the sweep and the leaderboard.
+    void playDemonstrationGames() {
+        Seen seen;
+        for (int game = 0; game < 3 && !seen.meeting; ++game) {
+            playOneGame(seen);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        QVERIFY(seen.settledLandings > 0);
+        QVERIFY2(seen.meeting, "no meeting in three games");
+        QVERIFY2(seen.partialSweep, "the end sweep was never seen under way");
+        QVERIFY(!QDir(window_.listFolder()).entryList({QStringLiteral("tevo1.tmp")}).isEmpty());
+    }
+
+  private:
+    BoardReading read() const { return readBoard(window_.board()); }
+
+    BoardReading pressAndRead(const QStringList& keys) const {
+        window_.keys(keys);
+        QThread::msleep(kSettleMs);
+        return read();
+    }
+
+    void playOneGame(Seen& seen) {
+        ++seen.games;
+        window_.chooseDemonstration();
+        BoardReading reading;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QThread::msleep(50);
+            reading = read();
+        } while (!isEntryPair(reading.cellsLooking(CellLook::Tadpole)) && clock.elapsed() < 3000);
+        // A fresh game: the pair at the entry cells over an empty board.
+        QVERIFY2(isEntryPair(reading.cellsLooking(CellLook::Tadpole)),
+                 qPrintable(describe(reading)));
+        QCOMPARE(reading.cellsLooking(CellLook::Empty).size(), std::size_t{58});
+
+        clock.restart();
+        for (int pair = 0; clock.elapsed() < 120000; ++pair) {
+            if (playOnePair(pair, reading, seen)) {
+                break;
+            }
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window_.leaderboardIsOpen(), 5000);
+        window_.moveLeaderboardAside();
+        QThread::msleep(200);
+        const BoardReading after = read();
+        QVERIFY2(after.blankPrefix() == 60, qPrintable(describe(after)));
+    }
+
+    // Shifts the pair, then drops it row by row, checking each step on the screen. True once the
+    // game has ended.
+    bool playOnePair(int pair, BoardReading& reading, Seen& seen) {
+        const int shift = kShifts[static_cast<std::size_t>(pair) % kShifts.size()];
+        const std::vector<int> expected = shiftedOnScreen(reading, shift);
+        if (shift != 0) {
+            QStringList keys;
+            for (int i = 0; i < std::abs(shift); ++i) {
+                keys << (shift < 0 ? QStringLiteral("Left") : QStringLiteral("Right"));
+            }
+            reading = pressAndRead(keys);
+            const auto tadpoles = reading.cellsLooking(CellLook::Tadpole);
+            if (tadpoles.size() == 2 && expected.size() == 2 &&
+                tadpoles[0] / 6 == expected[0] / 6) {
+                // The pair moves along its row as far as the board lets it.
+                [&] { QCOMPARE(tadpoles, expected); }();
+            }
+        }
+        QElapsedTimer sinceLastRead;
+        sinceLastRead.start();
+        for (int press = 0; press < 12; ++press) {
+            const std::vector<int> before = reading.cellsLooking(CellLook::Tadpole);
+            const qint64 gap = sinceLastRead.restart();
+            reading = pressAndRead({QStringLiteral("Down")});
+            seen.meeting = seen.meeting || !reading.cellsLooking(CellLook::SwimmingAway).empty();
+            if (reading.blankPrefix() >= 6) {
+                watchTheSweep(reading, seen);
+                return true;
+            }
+            const std::vector<int> now = reading.cellsLooking(CellLook::Tadpole);
+            if (before.size() == 2 && isEntryPair(now) && !isEntryPair(before) && gap < 400) {
+                // The pair has landed: frog mothers (or tadpoles swimming away) where it was.
+                for (int cell : before) {
+                    const CellLook look = reading.cells[static_cast<std::size_t>(cell)];
+                    [&] {
+                        QVERIFY2(look == CellLook::FrogMother || look == CellLook::SwimmingAway,
+                                 qPrintable(describe(reading)));
+                    }();
+                }
+                ++seen.settledLandings;
+                return false;
+            }
+            if (before.size() == 2 && now.size() == 2 && !isEntryPair(now)) {
+                // Falling: the same columns, a row or two lower (the tick may have come too).
+                const int drop = now[0] / 6 - before[0] / 6;
+                [&] {
+                    QVERIFY2(now[0] % 6 == before[0] % 6 && now[1] % 6 == before[1] % 6 &&
+                                 drop >= 0 && drop <= 2 && now[1] - now[0] == before[1] - before[0],
+                             qPrintable(describe(reading)));
+                }();
+            }
+            if (QTest::currentTestFailed()) {
+                return true;
+            }
+        }
+        return window_.leaderboardIsOpen();
+    }
+
+    // Where a pair in the entry row comes to after `shift` steps, as far as empty cells allow.
+    static std::vector<int> shiftedOnScreen(const BoardReading& reading, int shift) {
+        std::vector<int> pair = reading.cellsLooking(CellLook::Tadpole);
+        if (pair.size() != 2 || pair[1] != pair[0] + 1) {
+            return pair;
+        }
+        const int step = shift < 0 ? -1 : 1;
+        for (int i = 0; i < std::abs(shift); ++i) {
+            const int target = step < 0 ? pair[0] - 1 : pair[1] + 1;
+            const bool sameRow = target / 6 == pair[0] / 6 && target >= 0;
+            if (!sameRow || reading.cells[static_cast<std::size_t>(target)] != CellLook::Empty) {
+                break;
+            }
+            pair = {pair[0] + step, pair[1] + step};
+        }
+        return pair;
+    }
+
+    // The sweep covers the board from the top-left cell on, one cell after another.
+    void watchTheSweep(BoardReading reading, Seen& seen) {
+        QElapsedTimer clock;
+        clock.start();
+        int lastPrefix = 0;
+        while (clock.elapsed() < 5000) {
+            const int prefix = reading.blankPrefix();
+            QVERIFY2(prefix >= lastPrefix, qPrintable(describe(reading)));
+            QVERIFY(reading.cellsLooking(CellLook::Tadpole).empty() || prefix == 0);
+            if (prefix == 60) {
+                return;
+            }
+            if (prefix > 0) {
+                seen.partialSweep = true;
+            }
+            lastPrefix = prefix;
+            QThread::msleep(15);
+            reading = read();
+        }
+        QFAIL("the sweep did not finish");
+    }
+
+    GameWindow window_;
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::puts("No X display: the end-to-end test needs one (tools/test.sh starts Xvfb).");
+        return 77;
+    }
+    QGuiApplication app(argc, argv);
+    DemoGameTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DemoGameTest.moc"

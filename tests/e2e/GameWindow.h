@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The game program running from a temporary copy of itself, so that its leaderboard files land
+// in a folder of their own, driven with xdotool and watched through the X screen.
+class GameWindow {
+  public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Starts the program and waits for its main window; false when it does not come.
+    bool start();
+    // The banner and the board as they are on the screen now.
+    [[nodiscard]] QImage board() const;
+    void focus() const;
+    void keys(const QStringList& keys) const;
+    // Opens the Start menu from the keyboard and chooses its first item.
+    void chooseDemonstration() const;
+    [[nodiscard]] bool leaderboardIsOpen() const;
+    // Moves the leaderboard away from the board, so that it hides nothing.
+    void moveLeaderboardAside() const;
+    [[nodiscard]] QString listFolder() const { return folder_.path(); }
+
+  private:
+    QTemporaryDir folder_;
+    QProcess program_;
+    QString window_;
+    QRect board_;
+};
+
+// Runs a command to its end within `timeoutMs` and gives its standard output.
+QString runCommand(const QString& program, const QStringList& arguments, int timeoutMs = 10000);

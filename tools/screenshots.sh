@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Screenshots of the running game, as a player sees it, in build/screenshots/:
+#   1-before-first-game.png   the banner with the score "0" and the pond
+#   2-menu.png                the Start menu open
+#   3-during-game.png         settled frog mothers, the falling pair and the preview
+#   4-after-sweep.png         the board covered with blank frog mothers at the end
+#   5-rules.png               the rules window over the main window
+#   6-scale2-during-game.png  the game at twice the pixel density
+# Without an X display it starts a private Xvfb. The program runs from a temporary copy, so its
+# leaderboard files never land in the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ]; then
+    # Tall enough for the window at twice the pixel density.
+    exec xvfb-run -a -s "-screen 0 1280x1200x24 -noreset" bash "$0" "$@"
+fi
+out=build/screenshots
+mkdir -p "$out"
+cmake --build --preset dev --target pondwise >/dev/null
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp build/dev/ui/pondwise "$work/"
+
+start_game_window() {
+    "$work/pondwise" 2>/dev/null &
+    pid=$!
+    win=$(timeout 15 xdotool search --sync --name '^Pondwise$' | head -1)
+    xdotool windowfocus --sync "$win"
+    sleep 0.5
+}
+
+stop_game_window() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
+
+shoot() { import -window "$win" "$out/$1.png"; }
+
+choose_demonstration() {
+    xdotool key alt
+    sleep 0.2
+    xdotool key Down
+    sleep 0.3
+}
+
+# Drops a pair after shifting it: a number of Left (negative) or Right (positive) steps.
+drop_pair() {
+    local shift=$1 key=Right
+    [ "$shift" -lt 0 ] && key=Left && shift=$((-shift))
+    for _ in $(seq 1 "$shift"); do xdotool key "$key"; done
+    xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down Down
+    sleep 0.8 # room for a meeting's pause
+}
+
+play_a_few_pairs() {
+    for shift in -2 2 0 -1 1 -2; do drop_pair "$shift"; done
+    xdotool key Down Down Down
+    sleep 0.3
+}
+
+start_game_window
+shoot 1-before-first-game
+choose_demonstration
+shoot 2-menu
+xdotool key Return
+play_a_few_pairs
+shoot 3-during-game
+
+# Drop straight down the entry columns until the game ends and the leaderboard opens.
+for _ in $(seq 1 40); do
+    timeout 0.1 xdotool search --name '^排行榜$' >/dev/null 2>&1 && break
+    drop_pair 0
+done
+board=$(timeout 5 xdotool search --sync --name '^排行榜$' | head -1)
+xdotool windowmove "$board" 700 300
+sleep 0.3
+shoot 4-after-sweep
+
+xdotool windowfocus --sync "$win"
+xdotool key alt Right Right Down
+sleep 0.3
+xdotool key Return
+rules=$(timeout 5 xdotool search --sync --name '^玩法$' | head -1)
+sleep 0.3
+import -window root -crop 700x560+0+0 "$out/5-rules.png"
+stop_game_window
+
+QT_SCALE_FACTOR=2 start_game_window
+choose_demonstration
+xdotool key Return
+play_a_few_pairs
+shoot 6-scale2-during-game
+stop_game_window
+echo "Screenshots in $out/"
