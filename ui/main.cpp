@@ -5,6 +5,7 @@
 #include "catalogue/AssetCatalogue.h"
 
 #include <QApplication>
+#include <memory>
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
 int main(int argc, char** argv) {
@@ -14,11 +15,16 @@ int main(int argc, char** argv) {
     // One player for every window: a new sound cuts off the one still playing, whoever started
     // it.
     pondwise::SoundPlayer sounds;
-    pondwise::Form2 leaderboard(pondwise::leaderboardFolder(),
-                                [&sounds](int number) { sounds.play(number); });
+    // The leaderboard is made at the first game's end, not at start-up, so the main window shows
+    // sooner; from then on it is one window whose list lives for the whole run.
+    std::unique_ptr<pondwise::Form2> leaderboard;
     pondwise::Form1 mainWindow(sounds);
-    mainWindow.setResultHandOff([&leaderboard](int problemSet, std::int32_t score) {
-        leaderboard.ShowResult(problemSet, score);
+    mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {
+        if (!leaderboard) {
+            leaderboard = std::make_unique<pondwise::Form2>(
+                pondwise::leaderboardFolder(), [&sounds](int number) { sounds.play(number); });
+        }
+        leaderboard->ShowResult(problemSet, score);
     });
     mainWindow.show();
     return QApplication::exec();
