@@ -4,18 +4,18 @@
 
 namespace pondwise {
 
-QFont fontFor(const layout::FontSpec& spec) {
+QFont fontFor(const layout::FontChoice& choice) {
     QFont font;
     QStringList families;
-    for (const char* family : spec.families) {
+    for (const char* family : choice.families) {
         const QString name = QString::fromUtf8(family);
         if (!families.contains(name)) {
             families << name;
         }
     }
     font.setFamilies(families);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
+    font.setPointSizeF(choice.pointSize);
+    font.setBold(choice.bold);
     return font;
 }
 

@@ -7,6 +7,6 @@
 namespace pondwise {
 
 // The font a layout entry names, falling back to the face installed with the game.
-QFont fontFor(const layout::FontSpec& spec);
+QFont fontFor(const layout::FontChoice& choice);
 
 } // namespace pondwise

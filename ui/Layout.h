@@ -12,7 +12,7 @@
 namespace pondwise::layout {
 
 // A designed typeface with the face used where it is missing: the first family installed wins.
-struct FontSpec {
+struct FontChoice {
     std::array<const char*, 2> families;
     double pointSize;
     bool bold;
@@ -35,23 +35,23 @@ inline constexpr QRect kBanner{0, 0, kMainClientSize.width(), 40};
 // The score: red on white, right-aligned. "Symbol" only ever shows digits here, so any face
 // with ordinary digits stands in for it.
 inline constexpr QRect kScoreLabel{320, 5, 80, 27};
-inline constexpr FontSpec kScoreFont{{kFallbackFace, kFallbackFace}, 14.25, true};
+inline constexpr FontChoice kScoreFont{{kFallbackFace, kFallbackFace}, 14.25, true};
 inline constexpr QRgb kScoreText = qRgb(255, 0, 0);
 inline constexpr QRgb kScoreBackground = qRgb(255, 255, 255);
 
 // The preview of the next pair, one label over each entry column; the banner's lower edge
 // clips them.
 inline constexpr std::array<QRect, 2> kPreviewLabels{QRect{143, 3, 70, 45}, QRect{214, 3, 70, 45}};
-inline constexpr FontSpec kPreviewFont{{"宋体", kFallbackFace}, 10.5, false};
+inline constexpr FontChoice kPreviewFont{{"宋体", kFallbackFace}, 10.5, false};
 inline constexpr QRgb kPreviewBackground = qRgb(255, 192, 255);
 inline constexpr QRgb kPreviewText = qRgb(0, 0, 0);
 
 // Board cells and the falling pair take the size of their pictures; their places come from the
 // rules.
 inline constexpr QSize kCellSize{70, 45};
-inline constexpr FontSpec kAnswerFont{{"幼圆", kFallbackFace}, 14.25, true};
+inline constexpr FontChoice kAnswerFont{{"幼圆", kFallbackFace}, 14.25, true};
 inline constexpr QRgb kAnswerText = qRgb(0, 0, 0);
-inline constexpr FontSpec kQuestionFont{{"幼圆", kFallbackFace}, 12, true};
+inline constexpr FontChoice kQuestionFont{{"幼圆", kFallbackFace}, 12, true};
 inline constexpr QRgb kQuestionText = qRgb(255, 0, 0);
 
 // --- Rules window --------------------------------------------------------------------------
