@@ -188,6 +188,11 @@ class DemoGameTest : public QObject {
         int lastPrefix = 0;
         while (clock.elapsed() < 5000) {
             const int prefix = reading.blankPrefix();
+            if (prefix < lastPrefix && window_.leaderboardIsOpen()) {
+                // The sweep ended and the leaderboard opened over the board's top-left corner
+                // before this read; the whole board is checked once that window is moved aside.
+                return;
+            }
             QVERIFY2(prefix >= lastPrefix, qPrintable(describe(reading)));
             QVERIFY(reading.cellsLooking(CellLook::Tadpole).empty() || prefix == 0);
             if (prefix == 60) {
