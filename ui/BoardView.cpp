@@ -50,7 +50,10 @@ bool isWholeNumber(qreal value) {
 
 } // namespace
 
-BoardView::BoardView(const DisplayModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+BoardView::BoardView(const DisplayModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), answerFont_(fontFor(layout::kAnswerFont)),
+      questionFont_(fontFor(layout::kQuestionFont)), previewFont_(fontFor(layout::kPreviewFont)),
+      scoreFont_(fontFor(layout::kScoreFont)) {
     setFixedSize(layout::kMainClientSize);
     // Every pixel is painted below, the green between the cells included.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -72,15 +75,14 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
         if (cell.Visible) {
             paintPicture(painter, cell);
             printOnPicture(painter, QRect(QPoint(cell.Left, cell.Top), layout::kCellSize),
-                           cell.Printed, fontFor(layout::kAnswerFont), QColor(layout::kAnswerText));
+                           cell.Printed, answerFont_, QColor(layout::kAnswerText));
         }
     }
     for (const PictureElement& tadpole : model_.PicB) {
         if (tadpole.Visible) {
             paintPicture(painter, tadpole);
             printOnPicture(painter, QRect(QPoint(tadpole.Left, tadpole.Top), layout::kCellSize),
-                           tadpole.Printed, fontFor(layout::kQuestionFont),
-                           QColor(layout::kQuestionText));
+                           tadpole.Printed, questionFont_, QColor(layout::kQuestionText));
         }
     }
     // The two spare labels at the top of the window lie under the banner and are never seen.
@@ -108,14 +110,13 @@ void BoardView::paintBanner(QPainter& painter) {
     for (std::size_t i = 0; i < model_.LabBp.size(); ++i) {
         if (model_.LabBp[i].Visible) {
             paintLabel(painter, layout::kPreviewLabels[i], toQString(model_.LabBp[i].Caption),
-                       layout::kPreviewBackground, layout::kPreviewText,
-                       fontFor(layout::kPreviewFont), Qt::AlignLeft);
+                       layout::kPreviewBackground, layout::kPreviewText, previewFont_,
+                       Qt::AlignLeft);
         }
     }
     if (model_.Label1.Visible) {
         paintLabel(painter, layout::kScoreLabel, toQString(model_.Label1.Caption),
-                   layout::kScoreBackground, layout::kScoreText, fontFor(layout::kScoreFont),
-                   Qt::AlignRight);
+                   layout::kScoreBackground, layout::kScoreText, scoreFont_, Qt::AlignRight);
     }
     painter.restore();
 }

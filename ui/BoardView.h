@@ -3,6 +3,7 @@
 #include "BitmapCache.h"
 #include "DisplayModel.h"
 
+#include <QFont>
 #include <QWidget>
 
 namespace pondwise {
@@ -22,6 +23,11 @@ class BoardView : public QWidget {
 
     const DisplayModel& model_;
     BitmapCache bitmaps_;
+    // Made once: painting runs at every tick and every step of the end sweep.
+    const QFont answerFont_;
+    const QFont questionFont_;
+    const QFont previewFont_;
+    const QFont scoreFont_;
 };
 
 } // namespace pondwise
