@@ -14,7 +14,7 @@ packages=(
   # fuzzing the leaderboard reader
   clang-14 libclang-rt-14-dev
   # real windows in tests, screenshots, Chinese captions
-  xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
+  xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
   # sound plots for the asset contact sheet
   sox
 )
