@@ -10,6 +10,8 @@
 # leaderboard files never land in the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# xdotool finds the Chinese window titles only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 if [ -z "${DISPLAY:-}" ]; then
     # Tall enough for the window at twice the pixel density.
     exec xvfb-run -a -s "-screen 0 1280x1200x24 -noreset" bash "$0" "$@"

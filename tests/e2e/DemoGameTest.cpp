@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
         std::puts("No X display: the end-to-end test needs one (tools/test.sh starts Xvfb).");
         return 77;
     }
+    // The game and xdotool, both started from here, exchange the Chinese window titles through
+    // the locale: in the plain C locale they turn into question marks and no search finds them.
+    qputenv("LC_ALL", "C.UTF-8");
     QGuiApplication app(argc, argv);
     DemoGameTest test;
     return QTest::qExec(&test, argc, argv);
