@@ -14,13 +14,12 @@ struct ProblemItem {
     std::string answer;
 };
 
-// Splits "q=a,q=a,..." into items. A question or answer longer than eight characters is
-// wrapped after its eighth with a carriage return, as the tadpoles print it. An item without
-// "=" is a question with an empty answer.
-template <typename Sink> void ParseProblemSet(std::string_view text, Sink&& sink);
-
+// The text with a carriage return after its eighth character when it is longer, as the
+// tadpoles print it.
 std::string WrapAfterEight(std::string_view text);
 
+// Splits "q=a,q=a,..." into items and hands each to `sink`, which returns false to stop. An item
+// without "=" is a question with an empty answer.
 template <typename Sink> void ParseProblemSet(std::string_view text, Sink&& sink) {
     if (text.empty()) {
         return;
