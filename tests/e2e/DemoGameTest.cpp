@@ -22,6 +22,7 @@ constexpr int kEntryRight = 3;
 constexpr std::array<int, 5> kShifts{-2, 2, -2, 2, 0};
 // Room for the program to handle a key before the screen is read.
 constexpr int kSettleMs = 40;
+constexpr int kStillWithinMs = 1000;
 
 struct Seen {
     int settledLandings = 0;
@@ -68,10 +69,23 @@ class DemoGameTest : public QObject {
   private:
     BoardReading read() const { return readBoard(window_.board()); }
 
+    // Keys reach a slow build (the sanitizers') late: the board is read until it holds still,
+    // or until the end sweep is seen under way, which never holds still.
     BoardReading pressAndRead(const QStringList& keys) const {
         window_.keys(keys);
         QThread::msleep(kSettleMs);
-        return read();
+        BoardReading last = read();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kStillWithinMs && last.blankPrefix() < 6) {
+            QThread::msleep(kSettleMs);
+            BoardReading now = read();
+            if (now.picture() == last.picture()) {
+                return now;
+            }
+            last = now;
+        }
+        return last;
     }
 
     void playOneGame(Seen& seen) {
