@@ -22,6 +22,7 @@ constexpr int kEntryRight = 3;
 constexpr std::array<int, 5> kShifts{-2, 2, -2, 2, 0};
 // Room for the program to handle a key before the screen is read.
 constexpr int kSettleMs = 40;
+constexpr int kChangeWithinMs = 1500;
 constexpr int kStillWithinMs = 1000;
 
 struct Seen {
@@ -69,14 +70,20 @@ class DemoGameTest : public QObject {
   private:
     BoardReading read() const { return readBoard(window_.board()); }
 
-    // Keys reach a slow build (the sanitizers') late: the board is read until it holds still,
-    // or until the end sweep is seen under way, which never holds still.
-    BoardReading pressAndRead(const QStringList& keys) const {
+    // Keys reach a slow build (the sanitizers', on a busy machine) late. The board is read until
+    // it has changed from `before` (a shift against a wall changes nothing, so this wait is
+    // bounded), then until it holds still, or until the end sweep is seen under way, which never
+    // holds still.
+    BoardReading pressAndRead(const QStringList& keys, const BoardReading& before) const {
         window_.keys(keys);
-        QThread::msleep(kSettleMs);
-        BoardReading last = read();
         QElapsedTimer clock;
         clock.start();
+        BoardReading last;
+        do {
+            QThread::msleep(kSettleMs);
+            last = read();
+        } while (last.picture() == before.picture() && clock.elapsed() < kChangeWithinMs);
+        clock.restart();
         while (clock.elapsed() < kStillWithinMs && last.blankPrefix() < 6) {
             QThread::msleep(kSettleMs);
             BoardReading now = read();
@@ -125,11 +132,11 @@ class DemoGameTest : public QObject {
         const int shift = kShifts[static_cast<std::size_t>(pair) % kShifts.size()];
         const std::vector<int> expected = shiftedOnScreen(reading, shift);
         if (shift != 0) {
-            QStringList keys;
+            // One key at a time, each seen on the screen before the next.
+            const QString key = shift < 0 ? QStringLiteral("Left") : QStringLiteral("Right");
             for (int i = 0; i < std::abs(shift); ++i) {
-                keys << (shift < 0 ? QStringLiteral("Left") : QStringLiteral("Right"));
+                reading = pressAndRead({key}, reading);
             }
-            reading = pressAndRead(keys);
             const auto tadpoles = reading.cellsLooking(CellLook::Tadpole);
             if (tadpoles.size() == 2 && expected.size() == 2 &&
                 tadpoles[0] / 6 == expected[0] / 6) {
@@ -142,7 +149,7 @@ class DemoGameTest : public QObject {
         for (int press = 0; press < 12; ++press) {
             const std::vector<int> before = reading.cellsLooking(CellLook::Tadpole);
             const qint64 gap = sinceLastRead.restart();
-            reading = pressAndRead({QStringLiteral("Down")});
+            reading = pressAndRead({QStringLiteral("Down")}, reading);
             seen.meeting = seen.meeting || !reading.cellsLooking(CellLook::SwimmingAway).empty();
             if (reading.blankPrefix() >= 6) {
                 watchTheSweep(reading, seen);
@@ -150,18 +157,24 @@ class DemoGameTest : public QObject {
             }
             const std::vector<int> now = reading.cellsLooking(CellLook::Tadpole);
             if (before.size() == 2 && isEntryPair(now) && !isEntryPair(before) && gap < 400) {
-                // The pair has landed: frog mothers (or tadpoles swimming away) where it was.
-                for (int cell : before) {
-                    const CellLook look = reading.cells[static_cast<std::size_t>(cell)];
-                    [&] {
-                        QVERIFY2(look == CellLook::FrogMother || look == CellLook::SwimmingAway,
-                                 qPrintable(describe(reading)));
-                    }();
-                }
+                // The pair has landed: frog mothers (or tadpoles swimming away) where it was, or a
+                // row lower where the tick came between the last look and the key.
+                const auto settled = [&](int cell) {
+                    const CellLook look =
+                        cell < 60 ? reading.cells[static_cast<std::size_t>(cell)] : CellLook::Empty;
+                    return look == CellLook::FrogMother || look == CellLook::SwimmingAway;
+                };
+                const bool where = settled(before[0]) && settled(before[1]);
+                const bool rowLower = settled(before[0] + 6) && settled(before[1] + 6);
+                [&] { QVERIFY2(where || rowLower, qPrintable(describe(reading))); }();
                 ++seen.settledLandings;
                 return false;
             }
-            if (before.size() == 2 && now.size() == 2 && !isEntryPair(now)) {
+            // A pair higher up than the one before is the next pair, already ticked a row down
+            // on a slow machine: the landing went unseen, and there is no fall to compare.
+            const bool nextPair =
+                before.size() == 2 && now.size() == 2 && now[0] / 6 < before[0] / 6;
+            if (before.size() == 2 && now.size() == 2 && !isEntryPair(now) && !nextPair) {
                 // Falling: the same columns, a row or two lower (the tick may have come too).
                 const int drop = now[0] / 6 - before[0] / 6;
                 [&] {

@@ -51,13 +51,22 @@ bool GameWindow::start() {
         return false;
     }
     // Without a window manager the window stands exactly where the program put it; its client
-    // area is the lower 500 pixels, under the menu bar.
-    const QString shell =
-        runCommand(QStringLiteral("xdotool"),
-                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window_});
+    // area is the lower 500 pixels, under the menu bar. On a busy machine the window can be
+    // found before it has taken its final size.
     QMap<QString, int> geometry;
-    for (const QString& line : shell.split(QLatin1Char('\n'))) {
-        geometry[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1).toInt();
+    for (int attempt = 0; attempt < 50 && geometry.value(QStringLiteral("HEIGHT")) <= 500;
+         ++attempt) {
+        if (attempt > 0) {
+            QThread::msleep(100);
+        }
+        const QString shell =
+            runCommand(QStringLiteral("xdotool"),
+                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window_});
+        geometry.clear();
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            geometry[line.section(QLatin1Char('='), 0, 0)] =
+                line.section(QLatin1Char('='), 1).toInt();
+        }
     }
     const int height = geometry.value(QStringLiteral("HEIGHT"));
     board_ = QRect(geometry.value(QStringLiteral("X")),
