@@ -1,5 +1,7 @@
 #include "Bot.h"
 
+#include <array>
+
 namespace pondwise::testing {
 
 Bot::Step Bot::choose() {
@@ -25,25 +27,15 @@ void Bot::play(Step step) {
         const int key = std::uniform_int_distribution<int>(kKeyLeft, kKeyDown)(generator_);
         platform_.queueEvent([this, key] { game_.Form_KeyDown(key, 0); });
     }
-    switch (step) {
-    case Step::Tick:
+    if (step == Step::Tick) {
         if (platform_.advanceToNextTick()) {
             game_.Timer1_Timer();
         }
-        break;
-    case Step::Left:
-        game_.Form_KeyDown(kKeyLeft, 0);
-        break;
-    case Step::Right:
-        game_.Form_KeyDown(kKeyRight, 0);
-        break;
-    case Step::Up:
-        game_.Form_KeyDown(kKeyUp, 0);
-        break;
-    case Step::Down:
-        game_.Form_KeyDown(kKeyDown, 0);
-        break;
+        return;
     }
+    // The key steps follow Tick in the order of this table.
+    constexpr std::array<int, 4> kKeys{kKeyLeft, kKeyRight, kKeyUp, kKeyDown};
+    game_.Form_KeyDown(kKeys[static_cast<std::size_t>(step) - 1], 0);
 }
 
 int Bot::playGame(int problemSet, int maxSteps, const std::function<void()>& afterStep) {
