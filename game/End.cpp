@@ -29,7 +29,7 @@ void Game::GameOver() {
         view.PicRes[cell].Visible = true;
         view.LabRes[cell].Caption.clear();
         PrintOnCell(p, {});
-        platform_.DoEvents();
+        DoEvents();
         platform_.Sleep(kSweepStepMs);
     }
     platform_.GameEnded(state.ProblemSet, state.Score);

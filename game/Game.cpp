@@ -45,8 +45,22 @@ void Game::SetTimerInterval(int milliseconds) {
     platform_.TimerChanged(view.Timer1);
 }
 
+// Events may enter only here: a key or tick that some other call lets through finds the rules
+// closed (see Timer1_Timer and Form_KeyDown).
+void Game::DoEvents() {
+    const int outer = openAtDepth_;
+    openAtDepth_ = eventDepth_;
+    platform_.DoEvents();
+    openAtDepth_ = outer;
+}
+
 void Game::EndEvent() {
     --eventDepth_;
+    while (eventDepth_ == 0 && !heldKeys_.empty()) {
+        const HeldKey key = heldKeys_.front();
+        heldKeys_.pop_front();
+        Form_KeyDown(key.keyCode, key.shift);
+    }
     if (eventDepth_ == 0 && heldStartItem_) {
         const int index = *heldStartItem_;
         heldStartItem_.reset();

@@ -4,6 +4,7 @@
 #include "GameState.h"
 #include "Platform.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -45,10 +46,22 @@ class Game {
 
     // True while a window event is being handled (its pauses included).
     [[nodiscard]] bool busy() const { return eventDepth_ > 0; }
+    // True when a window event may enter the rules now: when they are idle, or waiting inside
+    // their own DoEvents.
+    [[nodiscard]] bool admitsEvents() const {
+        return eventDepth_ == 0 || openAtDepth_ == eventDepth_;
+    }
 
   private:
     friend class EventScope;
 
+    struct HeldKey {
+        int keyCode;
+        int shift;
+    };
+
+    void Tick();
+    void DoEvents();
     void LoadProblemSet();
     void DrawPreviewPair();
     void SettlePair();
@@ -64,6 +77,11 @@ class Game {
 
     Platform& platform_;
     int eventDepth_ = 0;
+    // The depth of the handler waiting inside DoEvents, the one place where events may enter.
+    int openAtDepth_ = -1;
+    // Keys that arrived while the rules ran outside DoEvents (a library that runs the event loop
+    // where it should not), handed on in order once the rules have returned.
+    std::deque<HeldKey> heldKeys_;
     // A Start choice made inside a pause, carried out once the rules have returned.
     std::optional<int> heldStartItem_;
 };

@@ -73,7 +73,7 @@ void Game::CheckMeeting(int x, int y, std::string v) {
 // for the first new meeting and resolves it in a nested call: a cascade, one step per pause.
 void Game::ResolveMeetings() {
     state.DownOk = false;
-    platform_.DoEvents();
+    DoEvents();
     platform_.Sleep(kMeetingPauseMs);
 
     const int cols = state.Cols;

@@ -17,7 +17,11 @@ Shape ShapeOf(const GameState& s) {
 
 // Shift, Ctrl and Alt are not looked at: Shift+Left is Left. Inside a pause the pair has
 // already landed; the keys still move its hidden coordinates, which the next deal resets.
-void Game::Form_KeyDown(int keyCode, int /*shift*/) {
+void Game::Form_KeyDown(int keyCode, int shift) {
+    if (!admitsEvents()) {
+        heldKeys_.push_back({keyCode, shift});
+        return;
+    }
     EventScope scope(*this);
     if (!state.Running) {
         return;
@@ -39,7 +43,7 @@ void Game::Form_KeyDown(int keyCode, int /*shift*/) {
         RotatePair();
     }
     if (keyCode == kKeyDown && state.DownOk) {
-        Timer1_Timer();
+        Tick();
     } else {
         PlacePair();
     }

@@ -3,8 +3,17 @@
 
 namespace pondwise {
 
+// A tick that arrives while the rules run outside DoEvents is stale: the timer was switched
+// off or on anew meanwhile, and it will tick again at its own interval.
 void Game::Timer1_Timer() {
+    if (!admitsEvents()) {
+        return;
+    }
     EventScope scope(*this);
+    Tick();
+}
+
+void Game::Tick() {
     if (EntryTestEndsGame()) {
         return;
     }

@@ -11,6 +11,10 @@ void VirtualPlatform::DoEvents() {
     if (onPause) {
         onPause();
     }
+    deliverPending();
+}
+
+void VirtualPlatform::deliverPending() {
     // Only what is pending now: events queued by these handlers wait for the next call.
     auto pending = std::move(queued_);
     queued_.clear();
@@ -29,6 +33,9 @@ void VirtualPlatform::Sleep(int milliseconds) {
 
 void VirtualPlatform::PlaySound(int number, bool waitForEnd) {
     sounds.push_back({number, waitForEnd, now});
+    if (soundRunsEvents) {
+        deliverPending();
+    }
     if (waitForEnd) {
         now += soundLengthMs(number);
     }

@@ -52,8 +52,13 @@ class VirtualPlatform : public Platform {
     int timerChanges = 0;
     // Called at every DoEvents and Sleep, before anything else happens there.
     std::function<void()> onPause;
+    // Starting a sound also delivers the queued events, as some sound libraries do by running
+    // the event loop where they should not.
+    bool soundRunsEvents = false;
 
   private:
+    void deliverPending();
+
     std::mt19937 generator_;
     std::deque<std::function<void()>> queued_;
 };
