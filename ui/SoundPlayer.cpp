@@ -1,54 +1,37 @@
 #include "SoundPlayer.h"
 
+#include "PulseOutput.h"
 #include "WavPcm.h"
 #include "catalogue/AssetCatalogue.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QMediaDevices>
-
 namespace pondwise {
 
-SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
+SoundPlayer::SoundPlayer() : output_(std::make_unique<PulseOutput>()) {}
 
-SoundPlayer::~SoundPlayer() {
-    stop();
-}
+SoundPlayer::~SoundPlayer() = default;
 
 int SoundPlayer::play(int number) {
-    stop();
-    wav_ = catalogue::sound(number);
-    const int durationMs = catalogue::soundDurationMs(wav_);
-    const std::optional<WavPcm> pcm = parseWav(wav_);
-    if (!pcm || !hasOutput()) {
-        return durationMs;
+    const Samples& samples = samplesOf(number);
+    if (samples.sampleRate > 0) {
+        output_->start(samples.signed16, samples.sampleRate, samples.channels);
     }
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || !device.isFormatSupported(pcm->format)) {
-        return durationMs;
-    }
-    samples_.setData(pcm->samples);
-    samples_.open(QIODevice::ReadOnly);
-    sink_ = std::make_unique<QAudioSink>(device, pcm->format);
-    sink_->start(&samples_);
-    return durationMs;
+    return samples.durationMs;
 }
 
-void SoundPlayer::stop() {
-    if (sink_) {
-        sink_->stop();
-        sink_.reset();
+// Bytes that are no PCM WAV give silence that lasts as long as their header says.
+const SoundPlayer::Samples& SoundPlayer::samplesOf(int number) {
+    if (const auto found = samples_.find(number); found != samples_.end()) {
+        return found->second;
     }
-    samples_.close();
-}
-
-// Asking for the outputs may connect to the sound server, so it waits for the first sound
-// rather than slowing the start of the program.
-bool SoundPlayer::hasOutput() {
-    if (!hasOutput_) {
-        hasOutput_ = !QMediaDevices::audioOutputs().isEmpty();
+    const QByteArray wav = catalogue::sound(number);
+    Samples samples;
+    samples.durationMs = catalogue::soundDurationMs(wav);
+    if (const std::optional<WavPcm> pcm = parseWav(wav)) {
+        samples.signed16 = toSigned16(*pcm);
+        samples.sampleRate = pcm->sampleRate;
+        samples.channels = pcm->channels;
     }
-    return *hasOutput_;
+    return samples_.emplace(number, std::move(samples)).first->second;
 }
 
 } // namespace pondwise

@@ -1,36 +1,39 @@
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QObject>
+#include <map>
 #include <memory>
-#include <optional>
-
-class QAudioSink;
 
 namespace pondwise {
 
+class PulseOutput;
+
 // Plays the built-in sounds from memory, one at a time: a new sound cuts off the one still
-// playing. Where the machine has no audio output the sounds are silent, and still last as long.
-class SoundPlayer : public QObject {
+// playing. Playing never runs the event loop and never waits for the sound output; where there
+// is none, the sounds are silent and still last as long.
+class SoundPlayer {
   public:
-    explicit SoundPlayer(QObject* parent = nullptr);
-    ~SoundPlayer() override;
+    SoundPlayer();
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
 
     // Starts sound `number` and returns at once with how long it lasts, in milliseconds.
     int play(int number);
-    // The output was looked for when the first sound played; without one every sound is silent.
-    [[nodiscard]] bool silent() const { return !hasOutput_.value_or(false); }
 
   private:
-    void stop();
-    bool hasOutput();
+    struct Samples {
+        QByteArray signed16;
+        int sampleRate = 0;
+        int channels = 0;
+        int durationMs = 0;
+    };
 
-    // The bytes of the sound playing; they stay until the next sound has cut it off.
-    QByteArray wav_;
-    QBuffer samples_;
-    std::unique_ptr<QAudioSink> sink_;
-    std::optional<bool> hasOutput_;
+    // Each sound is converted once, at its first playing.
+    const Samples& samplesOf(int number);
+
+    std::map<int, Samples> samples_;
+    std::unique_ptr<PulseOutput> output_;
 };
 
 } // namespace pondwise

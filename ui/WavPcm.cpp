@@ -18,7 +18,7 @@ quint32 readU32(const char* at) {
     return qFromLittleEndian<quint32>(at);
 }
 
-std::optional<QAudioFormat> formatFrom(const char* fmt) {
+std::optional<WavPcm> formatFrom(const char* fmt) {
     const quint16 tag = readU16(fmt);
     const quint16 channels = readU16(fmt + 2);
     const quint32 rate = readU32(fmt + 4);
@@ -26,11 +26,10 @@ std::optional<QAudioFormat> formatFrom(const char* fmt) {
     if (tag != kPcmTag || channels == 0 || rate == 0 || (bits != 8 && bits != 16)) {
         return std::nullopt;
     }
-    QAudioFormat format;
-    format.setChannelCount(channels);
-    format.setSampleRate(static_cast<int>(rate));
-    // WAV keeps 8-bit samples unsigned and 16-bit samples signed.
-    format.setSampleFormat(bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    WavPcm format;
+    format.channels = channels;
+    format.sampleRate = static_cast<int>(rate);
+    format.bitsPerSample = bits;
     return format;
 }
 
@@ -41,7 +40,7 @@ std::optional<WavPcm> parseWav(const QByteArray& wav) {
         wav.mid(8, 4) != QByteArrayLiteral("WAVE")) {
         return std::nullopt;
     }
-    std::optional<QAudioFormat> format;
+    std::optional<WavPcm> format;
     qsizetype at = kRiffHeaderSize;
     while (at + kChunkHeaderSize <= wav.size()) {
         const QByteArray id = wav.mid(at, 4);
@@ -51,12 +50,31 @@ std::optional<WavPcm> parseWav(const QByteArray& wav) {
         if (id == "fmt " && available >= kFmtMinimumSize) {
             format = formatFrom(wav.constData() + body);
         } else if (id == "data" && format) {
-            return WavPcm{*format, wav.mid(body, available)};
+            format->samples = wav.mid(body, available);
+            return format;
         }
         // Chunks are padded to an even length.
         at = body + size + (size % 2);
     }
     return std::nullopt;
+}
+
+int WavPcm::durationMs() const {
+    const qint64 bytesPerSecond = qint64{sampleRate} * channels * (bitsPerSample / 8);
+    return bytesPerSecond > 0 ? static_cast<int>(samples.size() * 1000 / bytesPerSecond) : 0;
+}
+
+QByteArray toSigned16(const WavPcm& pcm) {
+    if (pcm.bitsPerSample == 16) {
+        return pcm.samples;
+    }
+    // WAV keeps 8-bit samples unsigned, centred on 128.
+    QByteArray wide(pcm.samples.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < pcm.samples.size(); ++i) {
+        const auto value = static_cast<qint16>((static_cast<quint8>(pcm.samples[i]) - 128) * 256);
+        qToLittleEndian(value, wide.data() + 2 * i);
+    }
+    return wide;
 }
 
 } // namespace pondwise

@@ -162,11 +162,19 @@ class QtPlatformTest : public QObject {
         const QByteArray wav = pondwise::catalogue::sound(number);
         const auto pcm = pondwise::parseWav(wav);
         QVERIFY(pcm.has_value());
-        QCOMPARE(pcm->format.sampleRate(), sampleRate);
-        QCOMPARE(pcm->format.channelCount(), 1);
-        QCOMPARE(pcm->format.sampleFormat(), QAudioFormat::UInt8);
-        QCOMPARE(static_cast<qint64>(pcm->format.durationForBytes(pcm->samples.size()) / 1000),
-                 static_cast<qint64>(pondwise::catalogue::soundDurationMs(wav)));
+        QCOMPARE(pcm->sampleRate, sampleRate);
+        QCOMPARE(pcm->channels, 1);
+        QCOMPARE(pcm->bitsPerSample, 8);
+        QCOMPARE(pcm->durationMs(), pondwise::catalogue::soundDurationMs(wav));
+    }
+
+    // Sounds go out as signed 16-bit samples: 8-bit ones are widened around their centre, and
+    // 16-bit ones pass unchanged.
+    void samplesAreWidenedToSigned16() {
+        pondwise::WavPcm narrow{1, 8000, 8, QByteArray::fromHex("00 80 ff 7f 81")};
+        QCOMPARE(pondwise::toSigned16(narrow), QByteArray::fromHex("0080 0000 007f 00ff 0001"));
+        pondwise::WavPcm wide{1, 8000, 16, QByteArray::fromHex("3412 cdab")};
+        QCOMPARE(pondwise::toSigned16(wide), wide.samples);
     }
 
     // Bytes that are no PCM WAV play nothing, whatever is wrong with them.
