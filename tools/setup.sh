@@ -6,15 +6,16 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config clang-format
-  # Qt 6: widgets, multimedia, the xcb and offscreen platforms
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6
-  gstreamer1.0-plugins-base
+  # Qt 6: widgets, the xcb and offscreen platforms; sound through the PulseAudio client library
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpulse-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing the leaderboard reader
   clang-14 libclang-rt-14-dev
   # real windows in tests, screenshots, Chinese captions
   xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
+  # a desktop as players have it: a window manager and its close request
+  openbox wmctrl
   # sound plots for the asset contact sheet
   sox
 )

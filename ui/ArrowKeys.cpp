@@ -2,7 +2,7 @@
 
 #include "Game.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QWidget>
@@ -46,21 +46,26 @@ int ArrowKeys::keyCode(int qtKey) {
 }
 
 // A key press reaches the window object first and then its focus widget; only the delivery to
-// a widget counts, so that each press is handed on once.
+// a widget counts, so that each press is handed on once. The arrows walk the menus only while
+// one of them is open: the menu bar can keep the keyboard after Escape or Alt with nothing open
+// and nothing to show for it, and a child's arrow keys would open a menu instead of steering.
 bool ArrowKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || window_.isNull()) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || window_.isNull() ||
+        QApplication::activePopupWidget() != nullptr) {
         return false;
     }
-    const auto* widget = static_cast<QWidget*>(watched);
-    // The menu bar has the focus only while the player walks its menus with the keyboard.
-    if (widget->window() != window_ || !window_->isEnabled() ||
-        qobject_cast<const QMenuBar*>(widget) != nullptr) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != window_ || !window_->isEnabled()) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const int code = keyCode(key->key());
     if (code == 0) {
         return false;
+    }
+    if (qobject_cast<QMenuBar*>(widget) != nullptr) {
+        // Losing the focus takes the menu bar out of its keyboard mode.
+        widget->clearFocus();
     }
     onKey_(code, shiftState(key->modifiers()));
     return true;

@@ -2,6 +2,7 @@
 
 #include "ArrowKeys.h"
 #include "BoardView.h"
+#include "CheckMarkStyle.h"
 #include "Form3.h"
 #include "Layout.h"
 #include "catalogue/AssetCatalogue.h"
@@ -41,7 +42,11 @@ void Form1::Form_Load() {
     setCentralWidget(board_);
     createMenus();
     // The client area is exactly the banner and the board; the menu bar comes on top of it.
+    // The window takes its final size before it is placed: a resize at its showing would make Qt
+    // take the designed place for the client area's, and a window manager would put the title
+    // bar above the screen. Placed now, it is the frame's outer corner.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     move(layout::kMainPlace);
 
     platform_.setView(board_);
@@ -55,7 +60,10 @@ void Form1::Form_Load() {
 }
 
 void Form1::createMenus() {
+    auto* checkMarks = new CheckMarkStyle;
+    checkMarks->setParent(this);
     QMenu* beg = menuBar()->addMenu(QStringLiteral("开始"));
+    beg->setStyle(checkMarks);
     for (int index = 1; index <= 5; ++index) {
         QAction* item = beg->addAction(QString::fromUtf8(kStartCaptions[index]));
         item->setCheckable(true);
@@ -63,6 +71,7 @@ void Form1::createMenus() {
         b1_[static_cast<std::size_t>(index)] = item;
     }
     QMenu* jj = menuBar()->addMenu(QStringLiteral("级别设置"));
+    jj->setStyle(checkMarks);
     const std::array<void (Form1::*)(), 3> levelClicks{&Form1::j1_Click, &Form1::j2_Click,
                                                        &Form1::j3_Click};
     for (std::size_t level = 0; level < levelClicks.size(); ++level) {

@@ -36,6 +36,7 @@ class Form1 : public QMainWindow {
     [[nodiscard]] QAction* howToPlayItem() const { return Mhow_; }
     [[nodiscard]] BoardView* board() const { return board_; }
     [[nodiscard]] const Game& game() const { return game_; }
+    [[nodiscard]] Game& game() { return game_; }
     [[nodiscard]] const QtPlatform& platform() const { return platform_; }
     // The rules window while it is open.
     [[nodiscard]] Form3* rulesWindow() const;

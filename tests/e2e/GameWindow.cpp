@@ -17,11 +17,14 @@ QString runCommand(const QString& program, const QStringList& arguments, int tim
 }
 
 namespace {
+// Only mapped windows: xdotool matches titles regardless of case, and the program's hidden
+// group leader window is called "pondwise".
 QString firstWindowNamed(const QString& title, int seconds) {
     const QString found =
         runCommand(QStringLiteral("timeout"),
                    {QString::number(seconds), QStringLiteral("xdotool"), QStringLiteral("search"),
-                    QStringLiteral("--sync"), QStringLiteral("--name"), title},
+                    QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), title},
                    (seconds + 2) * 1000);
     return found.section(QLatin1Char('\n'), 0, 0);
 }
@@ -50,30 +53,51 @@ bool GameWindow::start() {
     if (window_.isEmpty()) {
         return false;
     }
-    // Without a window manager the window stands exactly where the program put it; its client
-    // area is the lower 500 pixels, under the menu bar. On a busy machine the window can be
-    // found before it has taken its final size.
-    QMap<QString, int> geometry;
-    for (int attempt = 0; attempt < 50 && geometry.value(QStringLiteral("HEIGHT")) <= 500;
-         ++attempt) {
+    // The client area is the lower 500 pixels, under the menu bar. On a busy machine the window
+    // can be found before it has taken its final size.
+    QRect client;
+    for (int attempt = 0; attempt < 50 && client.height() <= 500; ++attempt) {
         if (attempt > 0) {
             QThread::msleep(100);
         }
-        const QString shell =
-            runCommand(QStringLiteral("xdotool"),
-                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window_});
-        geometry.clear();
-        for (const QString& line : shell.split(QLatin1Char('\n'))) {
-            geometry[line.section(QLatin1Char('='), 0, 0)] =
-                line.section(QLatin1Char('='), 1).toInt();
-        }
+        client = clientRect(window_);
     }
-    const int height = geometry.value(QStringLiteral("HEIGHT"));
-    board_ = QRect(geometry.value(QStringLiteral("X")),
-                   geometry.value(QStringLiteral("Y")) + height - 500, 426, 500);
+    board_ = QRect(client.x(), client.bottom() + 1 - 500, 426, 500);
     // Give the window its first paint.
     QThread::msleep(300);
-    return height > 500;
+    return client.height() > 500;
+}
+
+QRect GameWindow::clientRect(const QString& window) {
+    // xwininfo translates the window's origin to the screen, also inside a window manager's
+    // frame, where xdotool reports the place within the frame.
+    QMap<QString, int> info;
+    const QString text = runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        info[line.section(QLatin1Char(':'), 0, 0).trimmed()] =
+            line.section(QLatin1Char(':'), 1).trimmed().toInt();
+    }
+    return {info.value(QStringLiteral("Absolute upper-left X")),
+            info.value(QStringLiteral("Absolute upper-left Y")),
+            info.value(QStringLiteral("Width")), info.value(QStringLiteral("Height"))};
+}
+
+QRect GameWindow::frameRect(const QString& window) {
+    const QRect client = clientRect(window);
+    // Left, right, top and bottom widths of the frame; none without a window manager.
+    const QString extents =
+        runCommand(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList widths = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (widths.size() != 4) {
+        return client;
+    }
+    return client.adjusted(-widths[0].trimmed().toInt(), -widths[2].trimmed().toInt(),
+                           widths[1].trimmed().toInt(), widths[3].trimmed().toInt());
+}
+
+QString GameWindow::findWindow(const QString& title, int seconds) {
+    return firstWindowNamed(title, seconds);
 }
 
 QImage GameWindow::board() const {
@@ -94,11 +118,13 @@ void GameWindow::keys(const QStringList& keys) const {
                    keys);
 }
 
+// Alt gives the menu bar the keyboard, Enter opens the Start menu at its first item, and Enter
+// chooses it: the arrows steer the pair unless a menu is open.
 void GameWindow::chooseDemonstration() const {
     focus();
     keys({QStringLiteral("alt")});
     QThread::msleep(200);
-    keys({QStringLiteral("Down")});
+    keys({QStringLiteral("Return")});
     QThread::msleep(300);
     keys({QStringLiteral("Return")});
 }

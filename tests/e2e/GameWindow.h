@@ -27,6 +27,15 @@ class GameWindow {
     // Moves the leaderboard away from the board, so that it hides nothing.
     void moveLeaderboardAside() const;
     [[nodiscard]] QString listFolder() const { return folder_.path(); }
+    [[nodiscard]] const QString& window() const { return window_; }
+    [[nodiscard]] QProcess& process() { return program_; }
+
+    // A window's client area and its outer frame on the screen (the same without a window
+    // manager).
+    static QRect clientRect(const QString& window);
+    static QRect frameRect(const QString& window);
+    // The first window with a title matching `title`, waiting up to `seconds` for it.
+    static QString findWindow(const QString& title, int seconds);
 
   private:
     QTemporaryDir folder_;

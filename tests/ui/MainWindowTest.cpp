@@ -1,5 +1,6 @@
 // The main window's wiring: its menus and check marks, the game tick, the arrow keys, the rules
 // window and the hand-off of a finished game, as a player meets them.
+#include "BoardPicture.h"
 #include "BoardView.h"
 #include "Form1.h"
 #include "Form3.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -50,6 +52,28 @@ void pressDownUntilTheGameEnds(Form1& window, int maxPresses) {
          ++press) {
         QTest::keyClick(window.board(), Qt::Key_Down);
     }
+}
+
+// Puts the falling pair on two cells with the given answers, as a deal would show it.
+void putPair(pondwise::Game& game, int x0, int y0, const std::string& a0, int x1, int y1,
+             const std::string& a1) {
+    game.state.PairX = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x1)};
+    game.state.PairY = {static_cast<std::int16_t>(y0), static_cast<std::int16_t>(y1)};
+    game.state.Answer0 = a0;
+    game.state.Answer1 = a1;
+    game.PlacePair();
+}
+
+// How many pixels of the item's check-mark column differ from the item's own background.
+int markedPixels(const QImage& menu, const QRect& item) {
+    const QRgb background = menu.pixel(item.right() - 2, item.center().y());
+    int marked = 0;
+    for (int y = item.top() + 1; y < item.bottom(); ++y) {
+        for (int x = item.left() + 1; x < item.left() + item.height(); ++x) {
+            marked += menu.pixel(x, y) != background ? 1 : 0;
+        }
+    }
+    return marked;
 }
 
 } // namespace
@@ -272,6 +296,115 @@ class MainWindowTest : public QObject {
         if (!window_->game().state.Running) {
             QCOMPARE(results_.size(), std::size_t{1});
         }
+    }
+
+    // Only the checked item of a menu shows a mark; the others show nothing beside them, where
+    // the usual style draws empty boxes that children take for boxes to tick.
+    void onlyTheCheckedItemShowsAMark() {
+        window_->startItem(2)->trigger();
+        const std::array<QAction*, 3> levels{window_->levelItem(0), window_->levelItem(1),
+                                             window_->levelItem(2)};
+        const std::array<QAction*, 5> starts{window_->startItem(1), window_->startItem(2),
+                                             window_->startItem(3), window_->startItem(4),
+                                             window_->startItem(5)};
+        const auto checkMenu = [](const auto& items) {
+            auto* menu = qobject_cast<QMenu*>(items.front()->parent());
+            QVERIFY(menu != nullptr);
+            menu->adjustSize();
+            const QImage picture = menu->grab().toImage();
+            for (QAction* item : items) {
+                const int marked = markedPixels(picture, menu->actionGeometry(item));
+                if (item->isChecked()) {
+                    QVERIFY2(marked > 10, qPrintable(item->text()));
+                } else {
+                    QVERIFY2(marked == 0, qPrintable(item->text() + QStringLiteral(": ") +
+                                                     QString::number(marked)));
+                }
+            }
+        };
+        checkMenu(levels);
+        checkMenu(starts);
+    }
+
+    // The arrows walk a menu only while one is open. When the menu bar has kept the keyboard
+    // with nothing open (after Alt, or after Escape closed a menu), they steer the pair and the
+    // menu bar lets go, so that a later Down or Enter cannot open a menu and restart the game.
+    void arrowsSteerUnlessAMenuIsOpen() {
+        window_->startItem(1)->trigger();
+        const auto& state = window_->game().state;
+        QMenuBar* bar = window_->menuBar();
+
+        QTest::keyClick(window_.get(), Qt::Key_Alt);
+        QVERIFY2(bar->hasFocus(), "Alt was meant to give the menu bar the keyboard");
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(state.PairX[0], 1);
+        QVERIFY(!bar->hasFocus());
+
+        bar->setActiveAction(bar->actions().at(0));
+        auto* startMenu = qobject_cast<QMenu*>(window_->startItem(1)->parent());
+        QTRY_VERIFY(startMenu->isVisible());
+        QTest::keyClick(startMenu, Qt::Key_Down);
+        QCOMPARE(state.PairX[0], 1);
+        QCOMPARE(state.PairY[0], 0);
+        QTest::keyClick(startMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!startMenu->isVisible());
+        QTest::keyClick(bar->hasFocus() ? static_cast<QWidget*>(bar) : window_->board(),
+                        Qt::Key_Right);
+        QCOMPARE(state.PairX[0], 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(state.PairY[0], 1);
+        QVERIFY(!startMenu->isVisible());
+        QVERIFY(!bar->hasFocus());
+    }
+
+    // The close box (the window manager's request, delivered as the window system delivers it)
+    // inside each pause of the rules: the pause ends at once, the window goes once the rules
+    // have returned, and a game that ended meanwhile still hands on its score.
+    void closeBoxInsideAPause_data() {
+        QTest::addColumn<QString>("pause");
+        QTest::addColumn<int>("results");
+        QTest::newRow("end sweep") << QStringLiteral("sweep") << 1;
+        QTest::newRow("meeting pause") << QStringLiteral("meeting") << 0;
+        QTest::newRow("reward wait") << QStringLiteral("reward") << 0;
+    }
+    void closeBoxInsideAPause() {
+        QFETCH(QString, pause);
+        QFETCH(int, results);
+        window_->startItem(1)->trigger();
+        pondwise::Game& game = window_->game();
+        std::function<bool()> inThePause;
+        if (pause == QStringLiteral("sweep")) {
+            pondwise::testing::SetBoard(
+                game, {". . p . . .", ". . q . . .", ". . p . . .", ". . q . . .", ". . p . . .",
+                       ". . q . . .", ". . p . . .", ". . q . . .", ". . p . . .", ". . q . . ."});
+            inThePause = [&game] { return game.busy() && !game.state.Running; };
+        } else {
+            pondwise::testing::SetBoard(game, {". . 5 . . ."});
+            putPair(game, 2, 8, "5", 3, 8, "x");
+            if (pause == QStringLiteral("reward")) {
+                game.state.Score = 1990;
+                inThePause = [&game] { return game.busy() && game.state.Rank == 1; };
+            } else {
+                inThePause = [&game] { return game.busy() && !game.state.DownOk; };
+            }
+        }
+        QElapsedTimer sinceClose;
+        QTimer closer;
+        closer.setInterval(1);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (inThePause() && !sinceClose.isValid()) {
+                sinceClose.start();
+                QCoreApplication::postEvent(window_->windowHandle(), new QCloseEvent);
+            }
+        });
+        closer.start();
+        QTest::keyClick(window_->board(), Qt::Key_Down);
+        QVERIFY2(sinceClose.isValid(), "the close request never came inside the pause");
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 1000);
+        QVERIFY2(sinceClose.elapsed() < 400, qPrintable(QString::number(sinceClose.elapsed())));
+        QVERIFY(!game.busy());
+        QVERIFY(!window_->platform().tickTimer().isActive());
+        QCOMPARE(static_cast<int>(results_.size()), results);
     }
 
   private:

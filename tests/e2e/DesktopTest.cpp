@@ -1,0 +1,143 @@
+// The game as players have it, under a window manager (openbox): the window's frame and title
+// bar stand on the screen where designed, the arrow keys steer after the menus were used, and
+// the close box in the middle of the end sweep still hands the game's result to the leaderboard.
+#include "BoardReading.h"
+#include "GameWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QtTest>
+#include <cstdio>
+
+namespace {
+
+int pairColumn(const BoardReading& reading) {
+    const std::vector<int> tadpoles = reading.cellsLooking(CellLook::Tadpole);
+    return tadpoles.size() == 2 ? tadpoles[0] % 6 : -1;
+}
+
+void click(const QPoint& at) {
+    runCommand(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(300);
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY2(window_.start(), "the game's window did not appear"); }
+
+    // The outer corner of the frame stands at the designed place, so the title bar and its
+    // close box are on the screen; the rules window's frame too.
+    void framesStandAtTheirPlaces() {
+        const QRect frame = GameWindow::frameRect(window_.window());
+        QVERIFY2(frame != GameWindow::clientRect(window_.window()),
+                 "the window has no frame: no window manager is running");
+        QCOMPARE(frame.topLeft(), QPoint(133, 0));
+
+        // Alt, Enter opens the Start menu; Right twice walks to the Help menu; Enter opens the
+        // rules.
+        window_.focus();
+        window_.keys({QStringLiteral("alt")});
+        QThread::msleep(200);
+        window_.keys({QStringLiteral("Return"), QStringLiteral("Right"), QStringLiteral("Right"),
+                      QStringLiteral("Return")});
+        const QString rules = GameWindow::findWindow(QStringLiteral("^玩法$"), 5);
+        QVERIFY2(!rules.isEmpty(), "the rules window did not open");
+        QTRY_COMPARE_WITH_TIMEOUT(GameWindow::frameRect(rules).topLeft(), QPoint(146, 133), 3000);
+        closeByWindowManager(rules);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            runCommand(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), QStringLiteral("^玩法$")})
+                .isEmpty(),
+            3000);
+    }
+
+    // The arrows steer the pair after Escape has closed a menu, after Alt alone, and after a
+    // click on a menu's title has closed it again.
+    void arrowsSteerAfterTheMenus() {
+        window_.chooseDemonstration();
+        QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 2, 3000);
+        const QRect client = GameWindow::clientRect(window_.window());
+        const QPoint startTitle = client.topLeft() + QPoint(20, (client.height() - 500) / 2);
+
+        click(startTitle);
+        window_.keys({QStringLiteral("Escape")});
+        QThread::msleep(200);
+        window_.keys({QStringLiteral("Left")});
+        QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 1, 2000);
+
+        window_.keys({QStringLiteral("alt")});
+        QThread::msleep(200);
+        window_.keys({QStringLiteral("Right")});
+        QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 2, 2000);
+
+        click(startTitle);
+        click(startTitle);
+        window_.keys({QStringLiteral("Right")});
+        QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 3, 2000);
+    }
+
+    // The close box during the end sweep: the main window goes, the ended game still reaches
+    // the leaderboard, and the program ends cleanly once that window is closed too.
+    void closeBoxDuringTheSweep() {
+        bool sweepUnderWay = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!sweepUnderWay && clock.elapsed() < 60000) {
+            window_.keys({QStringLiteral("Down")});
+            for (int look = 0; look < 4 && !sweepUnderWay; ++look) {
+                const int covered = read().blankPrefix();
+                sweepUnderWay = covered > 0 && covered < 60;
+                QThread::msleep(10);
+            }
+        }
+        QVERIFY2(sweepUnderWay, "the end sweep was never seen under way");
+        closeByWindowManager(window_.window());
+        QTRY_VERIFY_WITH_TIMEOUT(window_.leaderboardIsOpen(), 5000);
+        QVERIFY(QFile::exists(QDir(window_.listFolder()).filePath(QStringLiteral("tevo1.tmp"))));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            runCommand(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), QStringLiteral("^Pondwise$")})
+                .isEmpty(),
+            3000);
+        QCOMPARE(window_.process().state(), QProcess::Running);
+
+        closeByWindowManager(GameWindow::findWindow(QStringLiteral("^排行榜$"), 5));
+        QVERIFY(window_.process().waitForFinished(5000));
+        QCOMPARE(window_.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(window_.process().exitCode(), 0);
+    }
+
+  private:
+    BoardReading read() const { return readBoard(window_.board()); }
+
+    // The window manager's close: what the close box does.
+    static void closeByWindowManager(const QString& window) {
+        runCommand(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    }
+
+    GameWindow window_;
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::puts("No X display: the desktop test runs under tests/e2e/with_desktop.sh.");
+        return 77;
+    }
+    // Chinese window titles pass between the game and xdotool through the locale.
+    qputenv("LC_ALL", "C.UTF-8");
+    QGuiApplication app(argc, argv);
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DesktopTest.moc"
