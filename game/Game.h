@@ -3,6 +3,7 @@
 #include "DisplayModel.h"
 #include "GameState.h"
 #include "Platform.h"
+#include "ProblemSets.h"
 
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ enum KeyCode : int { kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 }
 // platform.
 class Game {
   public:
-    explicit Game(Platform& platform);
+    explicit Game(Platform& platform, ProblemSetSource problemSets = ProblemSetText);
 
     GameState state;
     DisplayModel view;
@@ -63,6 +64,7 @@ class Game {
     void EndEvent();
 
     Platform& platform_;
+    ProblemSetSource problemSets_;
     int eventDepth_ = 0;
     // A Start choice made inside a pause, carried out once the rules have returned.
     std::optional<int> heldStartItem_;
