@@ -172,9 +172,12 @@ TEST_P(LongRunTest, AimedGamesReachEveryRankAndSpeedAndAgreeWithTheReference) {
     const int problemSet = GetParam();
     CheckedGames run(problemSet);
     Reached reached;
+    // The Low game passes every mark up to 10000 and every speed stage; the others need less
+    // to reach the fastest stage.
+    constexpr std::array<std::int32_t, 3> kTargets{10500, 4500, 4500};
     for (int level = 0; level < 3; ++level) {
         AimingBot bot(run.game, run.platform, static_cast<std::uint32_t>(problemSet * 10 + level),
-                      10500);
+                      kTargets[static_cast<std::size_t>(level)]);
         run.play(level, bot, reached);
         ASSERT_FALSE(HasFatalFailure()) << "level " << level;
     }

@@ -80,10 +80,12 @@ AimingBot::Plan AimingBot::bestPlan() {
 }
 
 long long AimingBot::worth(const Plan& plan) {
-    VirtualPlatform scratchPlatform;
-    Game scratch(scratchPlatform);
+    Game& scratch = scratch_;
     scratch.state = game_.state;
     scratch.view = game_.view;
+    scratchPlatform_.sleeps.clear();
+    scratchPlatform_.sounds.clear();
+    scratchPlatform_.results.clear();
     for (int i = 0; i < plan.turns; ++i) {
         scratch.Form_KeyDown(kKeyUp, 0);
     }

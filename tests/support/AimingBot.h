@@ -42,6 +42,9 @@ class AimingBot {
     bool dropping_ = false;
     int turnsDone_ = 0;
     int shiftsDone_ = 0;
+    // Where plans are tried out; its state is overwritten with the game's for each try.
+    VirtualPlatform scratchPlatform_;
+    Game scratch_{scratchPlatform_};
 };
 
 } // namespace pondwise::testing
