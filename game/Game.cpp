@@ -4,7 +4,8 @@
 
 namespace pondwise {
 
-Game::Game(Platform& platform) : platform_(platform) {}
+Game::Game(Platform& platform, ProblemSetSource problemSets)
+    : platform_(platform), problemSets_(std::move(problemSets)) {}
 
 void Game::Form_Load(std::string appFolder) {
     state = GameState{};

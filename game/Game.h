@@ -3,6 +3,7 @@
 #include "DisplayModel.h"
 #include "GameState.h"
 #include "Platform.h"
+#include "ProblemSets.h"
 
 #include <deque>
 #include <optional>
@@ -18,7 +19,7 @@ enum KeyCode : int { kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 }
 // platform.
 class Game {
   public:
-    explicit Game(Platform& platform);
+    explicit Game(Platform& platform, ProblemSetSource problemSets = ProblemSetText);
 
     GameState state;
     DisplayModel view;
@@ -76,6 +77,7 @@ class Game {
     void EndEvent();
 
     Platform& platform_;
+    ProblemSetSource problemSets_;
     int eventDepth_ = 0;
     // The depth of the handler waiting inside DoEvents, the one place where events may enter.
     int openAtDepth_ = -1;

@@ -24,8 +24,10 @@ void Game::b1_Click(int index) {
     StartItem(index);
 }
 
+// A set with no usable item cannot be played: choosing it changes nothing, so a game that runs
+// goes on and its result still goes to its own set.
 void Game::StartItem(int index) {
-    if (index < 1 || index > 5) {
+    if (index < 1 || index > 5 || !HasUsableItem(problemSets_(100 + index))) {
         return;
     }
     view.StartChecked[static_cast<std::size_t>(state.ProblemSet)] = false;

@@ -14,11 +14,20 @@ std::string WrapAfterEight(std::string_view text) {
     return wrapped;
 }
 
+bool HasUsableItem(std::string_view text) {
+    bool found = false;
+    ParseProblemSet(text, [&](const ProblemItem&) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
 // Items beyond the loaded count keep what an earlier, longer set left there; no draw reaches
 // them.
 void Game::LoadProblemSet() {
     std::int16_t count = 0;
-    ParseProblemSet(ProblemSetText(100 + state.ProblemSet), [&](ProblemItem item) {
+    ParseProblemSet(problemSets_(100 + state.ProblemSet), [&](ProblemItem item) {
         const auto i = static_cast<std::size_t>(count);
         state.Questions[i] = std::move(item.question);
         state.Answers[i] = std::move(item.answer);

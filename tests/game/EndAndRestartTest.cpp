@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace pondwise::testing {
@@ -7,10 +8,36 @@ namespace {
 
 using EndTest = GameTest;
 
-// A board whose entry cell (2, 0) is taken, with nothing that can meet.
+// Fills the given columns to the top with cells that cannot meet.
+void FillColumns(Game& game, const std::vector<int>& columns) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < game.state.Rows; ++y) {
+        std::string row;
+        for (int x = 0; x < game.state.Cols; ++x) {
+            const bool filled = std::find(columns.begin(), columns.end(), x) != columns.end();
+            row += std::string(filled ? (y % 2 == 0 ? "p" : "q") : ".") + " ";
+        }
+        rows.push_back(row);
+    }
+    SetBoard(game, rows);
+}
+
+// A board whose entry cell (2, 0) is taken.
 void FillTheEntry(Game& game) {
-    SetBoard(game, {". . p . . .", ". . q . . .", ". . p . . .", ". . q . . .", ". . p . . .",
-                    ". . q . . .", ". . p . . .", ". . q . . .", ". . p . . .", ". . q . . ."});
+    FillColumns(game, {2});
+}
+
+// Which cells the sweep has covered so far, "#" for a cell that shows a blank frog mother.
+std::string Swept(const Game& game) {
+    std::string swept;
+    for (int p = 0; p < DisplayModel::kCells; ++p) {
+        const auto cell = static_cast<std::size_t>(p);
+        const bool blank = game.view.PicRes[cell].Visible &&
+                           game.view.PicRes[cell].Printed.empty() &&
+                           game.view.LabRes[cell].Caption.empty();
+        swept += blank ? '#' : '.';
+    }
+    return swept;
 }
 
 TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
@@ -20,14 +47,15 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
     FillTheEntry(game);
     const std::string boardBefore = Board(0);
     const auto pairBefore = game.state.PairY;
-    std::vector<int> shownAtEachStep;
-    platform.onPause = [&] {
-        if (platform.doEventsCalls > static_cast<int>(shownAtEachStep.size())) {
-            int shown = 0;
-            for (const auto& cell : game.view.PicRes) {
-                shown += cell.Visible;
-            }
-            shownAtEachStep.push_back(shown);
+    std::vector<std::string> calls;
+    std::vector<std::string> sweptAtEachPaint;
+    std::string sweptAtTheHandOff;
+    platform.onCall = [&](const std::string& call) {
+        calls.push_back(call);
+        if (call == "DoEvents") {
+            sweptAtEachPaint.push_back(Swept(game));
+        } else if (call.starts_with("Result")) {
+            sweptAtTheHandOff = Swept(game);
         }
     };
     ASSERT_TRUE(game.view.LabB[0].Visible && game.view.LabB[1].Visible);
@@ -39,12 +67,19 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
     EXPECT_FALSE(game.view.PicB[0].Visible || game.view.PicB[1].Visible);
     EXPECT_FALSE(game.view.LabB[0].Visible || game.view.LabB[1].Visible);
     EXPECT_EQ(game.state.PairY, pairBefore) << "nothing moves in the tick that ends the game";
-    // Cell after cell, from the top-left, each painted before the next: 60 steps of 8 ms.
-    ASSERT_EQ(shownAtEachStep.size(), 60u);
+    // Cell after cell, from the top-left to the bottom-right, each painted before its 8 ms;
+    // the leaderboard hears of the result only once the board is covered.
+    std::vector<std::string> expectedCalls;
+    std::vector<std::string> expectedSweep;
     for (std::size_t p = 0; p < 60; ++p) {
-        EXPECT_GE(shownAtEachStep[p], static_cast<int>(p) + 1);
+        expectedCalls.emplace_back("DoEvents");
+        expectedCalls.emplace_back("Sleep 8");
+        expectedSweep.push_back(std::string(p + 1, '#') + std::string(59 - p, '.'));
     }
-    EXPECT_EQ(platform.sleeps, std::vector<int>(60, 8));
+    expectedCalls.emplace_back("Result 3 470");
+    EXPECT_EQ(calls, expectedCalls);
+    EXPECT_EQ(sweptAtEachPaint, expectedSweep);
+    EXPECT_EQ(sweptAtTheHandOff, std::string(60, '#'));
     for (const auto& cell : game.view.PicRes) {
         EXPECT_TRUE(cell.Visible);
         EXPECT_TRUE(cell.Printed.empty());
@@ -59,6 +94,31 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
     EXPECT_EQ(platform.results[0].score, 470);
     EXPECT_EQ(game.view.Label1.Caption, "470");
 }
+
+struct EntryCase {
+    const char* name;
+    std::vector<int> filledColumns;
+    bool ends;
+};
+
+class EntryTest : public GameTest, public ::testing::WithParamInterface<EntryCase> {};
+
+// Only the two entry cells decide whether a new pair can come in.
+TEST_P(EntryTest, ATickEndsTheGameExactlyWhenAnEntryCellIsTaken) {
+    const EntryCase& c = GetParam();
+    Start(2);
+    FillColumns(game, c.filledColumns);
+    ASSERT_TRUE(platform.advanceToNextTick());
+    game.Timer1_Timer();
+    EXPECT_EQ(game.state.Running, !c.ends);
+    EXPECT_EQ(platform.results.size(), c.ends ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, EntryTest,
+                         ::testing::Values(EntryCase{"LeftEntryCellTaken", {2}, true},
+                                           EntryCase{"RightEntryCellTaken", {3}, true},
+                                           EntryCase{"CellsBesideTheEntryTaken", {1, 4}, false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(EndTest, AfterTheEndNoKeyActsAndTheSetStaysChosen) {
     Start(4);
@@ -91,6 +151,25 @@ TEST_F(EndTest, StartingAgainInAGameClearsEverythingAndHandsNoResult) {
     EXPECT_TRUE(platform.results.empty());
     EXPECT_EQ(game.view.StartChecked,
               (std::array<bool, 6>{false, false, false, false, false, true}));
+}
+
+// Rank marks count within one game: the second game rewards its own 2000 points again.
+TEST_F(EndTest, EachGameEarnsItsRankMarksAfresh) {
+    Start(1);
+    game.state.Score = 1970;
+    SetBoard(game, {". . 5 . . ."});
+    Land(3, 9, "5", 4, 9, "x");
+    ASSERT_EQ(game.view.PicTboy.Bitmap, 214);
+
+    Start(1);
+    EXPECT_EQ(game.view.PicTboy.Bitmap, 204);
+    game.state.Score = 1970; // as if earned in this game
+    platform.sounds.clear();
+    SetBoard(game, {". . 5 . . ."});
+    Land(3, 9, "5", 4, 9, "x");
+    ASSERT_FALSE(platform.sounds.empty());
+    EXPECT_EQ(platform.sounds[0].number, kRewardSound);
+    EXPECT_EQ(game.view.PicTboy.Bitmap, 214);
 }
 
 TEST_F(EndTest, StartItemsMoveTheirCheckMark) {

@@ -21,6 +21,8 @@ TEST_P(LandingTest, MeetingsRemoveTheirCellsAndScore) {
     const LandingCase& c = GetParam();
     Start(1);
     SetBoard(game, c.before);
+    std::vector<std::string> calls;
+    platform.onCall = [&](const std::string& call) { calls.push_back(call); };
     Land(c.pair[0], c.pair[1], c.answers[0], c.pair[2], c.pair[3], c.answers[1]);
     std::string expected;
     for (const auto& row : c.after) {
@@ -29,12 +31,16 @@ TEST_P(LandingTest, MeetingsRemoveTheirCellsAndScore) {
     EXPECT_EQ(Board(10 - static_cast<int>(c.after.size())), expected);
     EXPECT_EQ(game.state.Score, c.points);
     EXPECT_EQ(game.view.Label1.Caption, std::to_string(c.points));
-    EXPECT_EQ(platform.sleeps, std::vector<int>(static_cast<std::size_t>(c.pauses), 500));
-    ASSERT_EQ(platform.sounds.size(), c.pauses > 0 ? 1u : 0u);
+    // A meeting sounds at once; then each removal step is painted before its pause.
+    std::vector<std::string> expectedCalls;
     if (c.pauses > 0) {
-        EXPECT_EQ(platform.sounds[0].number, kMeetingSound);
-        EXPECT_FALSE(platform.sounds[0].waitForEnd);
+        expectedCalls.emplace_back("Sound 104");
     }
+    for (int pause = 0; pause < c.pauses; ++pause) {
+        expectedCalls.emplace_back("DoEvents");
+        expectedCalls.emplace_back("Sleep 500");
+    }
+    EXPECT_EQ(calls, expectedCalls);
     EXPECT_TRUE(game.state.DownOk);
     // Removed cells are hidden and wear the frog mother again.
     for (const auto& cell : game.view.PicRes) {
@@ -64,6 +70,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 7, 0, 6},
                     {"6", "y"},
                     {". . . . . .", ". . . . . .", ". . . . . .", "y . . . . ."},
+                    80,
+                    1},
+        // A tadpole slid in under an overhang finds its mother above it.
+        LandingCase{"RunAboveTheCentre",
+                    {". . . 5 . .", ". . . . . ."},
+                    {3, 9, 4, 9},
+                    {"5", "x"},
+                    {". . . . . .", ". . . . x ."},
+                    30,
+                    1},
+        // The lower twin finds one mother below and its twin above: three cells, n = 2.
+        LandingCase{"VerticalTwinsOnAnEqualCell",
+                    {". . . . . .", ". . . . . .", ". . 5 . . ."},
+                    {2, 8, 2, 7},
+                    {"5", "5"},
+                    {". . . . . .", ". . . . . .", ". . . . . ."},
                     80,
                     1},
         LandingCase{
@@ -146,6 +168,46 @@ TEST_F(MeetingTest, ACascadeResolvesOneMeetingPerPauseWithAGrowingChain) {
     EXPECT_EQ(Board(9), ". . . x . .\n");
 }
 
+// One sinking can bring two meetings about at once. The board is looked over column by column,
+// each from the top, so the meeting in the left columns goes first although the other lies in a
+// higher row; each gets its own pause, and the chain grows with each.
+TEST_F(MeetingTest, TwoMeetingsFromOneSinkingGoColumnByColumn) {
+    Start(1);
+    SetBoard(game, {". . . . 9 .", //
+                    ". 3 . . 2 9", //
+                    "3 6 . . 7 5", //
+                    "1 4 8 1 4 8"});
+    std::vector<std::string> calls;
+    std::vector<std::string> painted;
+    platform.onCall = [&](const std::string& call) {
+        calls.push_back(call);
+        if (call == "DoEvents") {
+            painted.push_back(Board(6));
+        }
+    };
+    Land(2, 8, "6", 3, 8, "7");
+    EXPECT_EQ(painted, (std::vector<std::string>{". . . . 9 .\n"
+                                                 ". 3 . . 2 9\n"
+                                                 "3 -1 -1 -1 -1 5\n"
+                                                 "1 4 8 1 4 8\n",
+                                                 ". . . . . .\n"
+                                                 ". . . . 9 9\n"
+                                                 "-1 -1 . . 2 5\n"
+                                                 "1 4 8 1 4 8\n",
+                                                 ". . . . . .\n"
+                                                 ". . . . -1 -1\n"
+                                                 ". . . . 2 5\n"
+                                                 "1 4 8 1 4 8\n"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Sound 104", "DoEvents", "Sleep 500", "DoEvents",
+                                               "Sleep 500", "DoEvents", "Sleep 500"}));
+    EXPECT_EQ(Board(6), ". . . . . .\n"
+                        ". . . . . .\n"
+                        ". . . . 2 5\n"
+                        "1 4 8 1 4 8\n");
+    EXPECT_EQ(game.state.Chain, 4);
+    EXPECT_EQ(game.state.Score, 30 + 50 + 70 + 90);
+}
+
 TEST_F(MeetingTest, TheNextPairIsDealtOnlyOnceEverythingIsResolved) {
     Start(1);
     SetBoard(game, {". . 5 . . ."});
@@ -212,8 +274,18 @@ TEST_P(RankTest, EachMarkPlaysTheRewardToItsEndBeforeTheGameGoesOn) {
     game.state.Score = c.scoreBefore;
     game.state.Rank = c.rankBefore;
     game.view.PicTboy.Bitmap = c.rankBefore >= 4 ? 244 : 204 + 10 * c.rankBefore;
+    game.view.Label1.Caption = std::to_string(c.scoreBefore);
     SetBoard(game, {". . 5 . . ."});
+    std::string scoreShownDuringTheReward;
+    platform.onCall = [&](const std::string& call) {
+        if (call == "Sound 106 to its end") {
+            scoreShownDuringTheReward = game.view.Label1.Caption;
+        }
+    };
     Land(3, 9, "5", 4, 9, "x");
+    // The new score is shown once the applause is over.
+    EXPECT_EQ(scoreShownDuringTheReward, std::to_string(c.scoreBefore));
+    EXPECT_EQ(game.view.Label1.Caption, std::to_string(c.scoreBefore + 30));
     EXPECT_EQ(game.state.Rank, c.rankAfter);
     EXPECT_EQ(game.view.PicTboy.Bitmap, c.portrait);
     EXPECT_FALSE(game.view.PicTboy.Visible);

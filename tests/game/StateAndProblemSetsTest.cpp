@@ -47,46 +47,102 @@ TEST_F(StateTest, ReadsOutsideTheBoardFindAnEmptyCell) {
     EXPECT_TRUE(game.state.isEmpty(2, 10));
 }
 
+// The facts of a set written out from its rule, each as "question=answer", in order.
+using Facts = std::vector<std::string>;
+
+std::string Sum(int a, int b) {
+    return std::to_string(a) + "+" + std::to_string(b) + "=" + std::to_string(a + b);
+}
+std::string Difference(int m, int s) {
+    return std::to_string(m) + "-" + std::to_string(s) + "=" + std::to_string(m - s);
+}
+
+Facts DemonstrationFacts() {
+    Facts facts;
+    for (int b = 1; b <= 9; ++b) {
+        facts.push_back(Sum(1, b));
+    }
+    return facts;
+}
+Facts AdditionWithinTen() {
+    Facts facts;
+    for (int a = 1; a <= 9; ++a) {
+        for (int b = 1; b <= 10 - a; ++b) {
+            facts.push_back(Sum(a, b));
+        }
+    }
+    return facts;
+}
+Facts SubtractionWithinTen() {
+    Facts facts;
+    for (int m = 10; m >= 2; --m) {
+        for (int s = 1; s <= m - 1; ++s) {
+            facts.push_back(Difference(m, s));
+        }
+    }
+    return facts;
+}
+Facts AdditionWithinTwenty() {
+    Facts facts;
+    for (int a = 2; a <= 9; ++a) {
+        for (int b = 11 - a; b <= 9; ++b) {
+            facts.push_back(Sum(a, b));
+        }
+    }
+    return facts;
+}
+Facts SubtractionWithinTwenty() {
+    Facts facts;
+    for (int s = 2; s <= 9; ++s) {
+        for (int m = 11; m <= 9 + s; ++m) {
+            facts.push_back(Difference(m, s));
+        }
+    }
+    return facts;
+}
+
 struct SetCase {
     int number;
-    int count;
-    const char* firstQuestion;
-    const char* firstAnswer;
-    const char* lastQuestion;
-    const char* lastAnswer;
+    Facts (*rule)();
+    std::size_t count;
+    const char* first;
+    const char* last;
 };
 
 class ProblemSetTest : public GameTest, public ::testing::WithParamInterface<SetCase> {};
 
-TEST_P(ProblemSetTest, StartingLoadsTheSetOfTheChosenItem) {
+// Every item, in order, is the fact its set's rule produces there: a swapped pair or one true
+// fact put in place of another is a different set.
+TEST_P(ProblemSetTest, EachSetIsItsRuleItemByItem) {
     const SetCase& c = GetParam();
+    const Facts facts = c.rule();
+    ASSERT_EQ(facts.size(), c.count);
+    ASSERT_EQ(facts.front(), c.first);
+    ASSERT_EQ(facts.back(), c.last);
+    std::string text;
+    for (const auto& fact : facts) {
+        text += (text.empty() ? "" : ",") + fact;
+    }
+    EXPECT_EQ(ProblemSetText(c.number), text);
+
     Start(c.number - 100);
     const GameState& s = game.state;
-    ASSERT_EQ(s.QuestionCount, c.count);
-    EXPECT_EQ(s.Questions[0], c.firstQuestion);
-    EXPECT_EQ(s.Answers[0], c.firstAnswer);
-    EXPECT_EQ(s.Questions[static_cast<std::size_t>(c.count - 1)], c.lastQuestion);
-    EXPECT_EQ(s.Answers[static_cast<std::size_t>(c.count - 1)], c.lastAnswer);
-    // Every item is a true fact within its set's range.
-    for (int i = 0; i < s.QuestionCount; ++i) {
-        const std::string& q = s.Questions[static_cast<std::size_t>(i)];
-        const auto op = q.find_first_of("+-");
-        ASSERT_NE(op, std::string::npos) << q;
-        const int a = std::stoi(q.substr(0, op));
-        const int b = std::stoi(q.substr(op + 1));
-        const int v = q[op] == '+' ? a + b : a - b;
-        EXPECT_EQ(s.Answers[static_cast<std::size_t>(i)], std::to_string(v)) << q;
-        EXPECT_LE(std::max(a, v), c.number <= 103 ? 10 : 18) << q;
+    ASSERT_EQ(s.QuestionCount, static_cast<int>(c.count));
+    Facts loaded;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        loaded.push_back(s.Questions[i] + "=" + s.Answers[i]);
     }
+    EXPECT_EQ(loaded, facts);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySet, ProblemSetTest,
-                         ::testing::Values(SetCase{101, 9, "1+1", "2", "1+9", "10"},
-                                           SetCase{102, 45, "1+1", "2", "9+1", "10"},
-                                           SetCase{103, 45, "10-1", "9", "2-1", "1"},
-                                           SetCase{104, 36, "2+9", "11", "9+9", "18"},
-                                           SetCase{105, 36, "11-2", "9", "18-9", "9"}),
-                         [](const auto& tc) { return "Set" + std::to_string(tc.param.number); });
+INSTANTIATE_TEST_SUITE_P(
+    EverySet, ProblemSetTest,
+    ::testing::Values(SetCase{101, DemonstrationFacts, 9, "1+1=2", "1+9=10"},
+                      SetCase{102, AdditionWithinTen, 45, "1+1=2", "9+1=10"},
+                      SetCase{103, SubtractionWithinTen, 45, "10-1=9", "2-1=1"},
+                      SetCase{104, AdditionWithinTwenty, 36, "2+9=11", "9+9=18"},
+                      SetCase{105, SubtractionWithinTwenty, 36, "11-2=9", "18-9=9"}),
+    [](const auto& tc) { return "Set" + std::to_string(tc.param.number); });
 
 TEST(ProblemSetText, DemonstrationTextIsExact) {
     EXPECT_EQ(ProblemSetText(101), "1+1=2,1+2=3,1+3=4,1+4=5,1+5=6,1+6=7,1+7=8,1+8=9,1+9=10");
@@ -94,22 +150,106 @@ TEST(ProblemSetText, DemonstrationTextIsExact) {
     EXPECT_TRUE(ProblemSetText(106).empty());
 }
 
-TEST(ProblemSetParsing, LongTextsWrapAfterEightAndOddItemsStayHarmless) {
-    std::vector<ProblemItem> items;
-    ParseProblemSet("123456789+1=1234567890,7,=3,,4+4=8", [&](ProblemItem item) {
-        items.push_back(std::move(item));
+struct ParseCase {
+    const char* name;
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> items; // question, answer
+};
+
+class ProblemSetParsing : public ::testing::TestWithParam<ParseCase> {};
+
+// An item the board could not hold is left out; everything else keeps its place and its text.
+TEST_P(ProblemSetParsing, KeepsOnlyItemsWithAQuestionAndAnAnswer) {
+    const ParseCase& c = GetParam();
+    std::vector<std::pair<std::string, std::string>> items;
+    ParseProblemSet(c.text, [&](ProblemItem item) {
+        items.emplace_back(std::move(item.question), std::move(item.answer));
         return true;
     });
-    ASSERT_EQ(items.size(), 5u);
-    EXPECT_EQ(items[0].question, "12345678\r9+1");
-    EXPECT_EQ(items[0].answer, "12345678\r90");
-    EXPECT_EQ(items[1].question, "7");
-    EXPECT_EQ(items[1].answer, "");
-    EXPECT_EQ(items[2].question, "");
-    EXPECT_EQ(items[2].answer, "3");
-    EXPECT_EQ(items[3].question, "");
-    EXPECT_EQ(items[4].answer, "8");
-    EXPECT_EQ(WrapAfterEight("12345678"), "12345678");
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(HasUsableItem(c.text), !c.items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProblemSetParsing,
+    ::testing::Values(ParseCase{"OneItem", "1+1=2", {{"1+1", "2"}}},
+                      ParseCase{"NoEqualsSign", "7,1+1=2", {{"1+1", "2"}}},
+                      ParseCase{"NoQuestion", "=3,1+2=3", {{"1+2", "3"}}},
+                      ParseCase{"NoAnswer", "1+3=,4+4=8", {{"4+4", "8"}}},
+                      ParseCase{
+                          "EmptyItemsAnywhere", ",1+1=2,,1+2=3,", {{"1+1", "2"}, {"1+2", "3"}}},
+                      ParseCase{"SplitAtTheFirstEqualsSign", "1=2=3", {{"1", "2=3"}}},
+                      ParseCase{"LongTextsWrapAfterEight",
+                                "123456789+1=1234567890,12345678=8",
+                                {{"12345678\r9+1", "12345678\r90"}, {"12345678", "8"}}},
+                      ParseCase{"EmptyText", "", {}}, ParseCase{"OnlyCommas", ",,,", {}},
+                      ParseCase{"OnlyBrokenItems", "7,=3,4+4=,=", {}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// Games on texts other than the built-in ones, given to the demonstration item.
+class LoaderTest : public ::testing::Test {
+  protected:
+    void Load(std::string text) {
+        text_ = std::move(text);
+        game.Form_Load("/pond/");
+    }
+
+    VirtualPlatform platform{3};
+    std::string text_;
+    Game game{platform, [this](int number) {
+                  return number == 101 ? std::string_view(text_) : ProblemSetText(number);
+              }};
+};
+
+TEST_F(LoaderTest, BrokenItemsNeverReachTheBoard) {
+    Load("7,=3,1+1=2,4+4=,,");
+    game.b1_Click(1);
+    ASSERT_TRUE(game.state.Running);
+    EXPECT_EQ(game.state.QuestionCount, 1);
+    EXPECT_EQ(game.view.PicB[0].Printed, "1+1");
+    EXPECT_EQ(game.view.PicB[1].Printed, "1+1");
+    EXPECT_EQ(game.view.LabBp[0].Caption, "1+1");
+    EXPECT_EQ(game.state.Answer0, "2");
+    EXPECT_EQ(game.state.NextAnswer1, "2");
+}
+
+TEST_F(LoaderTest, AtMost101ItemsAreLoaded) {
+    std::string text = "x,";
+    for (int i = 0; i < 150; ++i) {
+        text += std::to_string(i) + "+0=" + std::to_string(i) + ",";
+    }
+    Load(text);
+    game.b1_Click(1);
+    EXPECT_EQ(game.state.QuestionCount, 101);
+    EXPECT_EQ(game.state.Questions[0], "0+0");
+    EXPECT_EQ(game.state.Questions[100], "100+0");
+}
+
+// Choosing a set that has nothing to ask is as if the item had not been chosen: a game that
+// runs goes on under its own set, and with no game the pond stays.
+TEST_F(LoaderTest, ASetWithNoUsableItemCannotBeStarted) {
+    Load("7,=3,4+4=");
+    game.b1_Click(1);
+    EXPECT_FALSE(game.state.Running);
+    EXPECT_TRUE(game.view.Picbg.Visible);
+    EXPECT_FALSE(game.view.Timer1.Enabled);
+    EXPECT_EQ(game.view.StartChecked, (std::array<bool, 6>{}));
+
+    game.b1_Click(2);
+    SetBoard(game, {". . 3 . . ."});
+    game.state.Score = 60;
+    const std::string board = BoardText(game.state);
+    const auto pair = game.state.PairX;
+    game.b1_Click(1);
+    EXPECT_TRUE(game.state.Running);
+    EXPECT_EQ(game.state.ProblemSet, 2);
+    EXPECT_EQ(game.state.QuestionCount, 45);
+    EXPECT_EQ(game.view.StartChecked,
+              (std::array<bool, 6>{false, false, true, false, false, false}));
+    EXPECT_EQ(BoardText(game.state), board);
+    EXPECT_EQ(game.state.PairX, pair);
+    EXPECT_EQ(game.state.Score, 60);
+    EXPECT_TRUE(game.view.Timer1.Enabled);
 }
 
 TEST_F(StateTest, ALongerSetLeavesItsTailBehindAShorterOne) {
@@ -138,6 +278,21 @@ TEST_F(StateTest, DrawsCoverTheWholeDemonstrationSetAndNothingElse) {
     for (const auto& q : questions) {
         EXPECT_EQ(q.rfind("1+", 0), 0u) << q;
     }
+}
+
+// Each tadpole's question is its own draw, item r of the set for a draw of r; nothing keeps the
+// two draws of a pair apart.
+TEST_F(StateTest, BothTadpolesOfAPairMayCarryTheSameQuestion) {
+    platform.scriptedDraws = {4, 4, 0, 8};
+    Start(1);
+    EXPECT_EQ(game.view.PicB[0].Printed, "1+5");
+    EXPECT_EQ(game.view.PicB[1].Printed, "1+5");
+    EXPECT_EQ(game.state.Answer0, "6");
+    EXPECT_EQ(game.state.Answer1, "6");
+    EXPECT_EQ(game.view.LabBp[0].Caption, "1+1");
+    EXPECT_EQ(game.view.LabBp[1].Caption, "1+9");
+    EXPECT_EQ(game.state.NextAnswer0, "2");
+    EXPECT_EQ(game.state.NextAnswer1, "10");
 }
 
 } // namespace

@@ -8,6 +8,9 @@ namespace pondwise::testing {
 
 void VirtualPlatform::DoEvents() {
     ++doEventsCalls;
+    if (onCall) {
+        onCall("DoEvents");
+    }
     if (onPause) {
         onPause();
     }
@@ -24,6 +27,9 @@ void VirtualPlatform::deliverPending() {
 }
 
 void VirtualPlatform::Sleep(int milliseconds) {
+    if (onCall) {
+        onCall("Sleep " + std::to_string(milliseconds));
+    }
     if (onPause) {
         onPause();
     }
@@ -32,6 +38,9 @@ void VirtualPlatform::Sleep(int milliseconds) {
 }
 
 void VirtualPlatform::PlaySound(int number, bool waitForEnd) {
+    if (onCall) {
+        onCall("Sound " + std::to_string(number) + (waitForEnd ? " to its end" : ""));
+    }
     sounds.push_back({number, waitForEnd, now});
     if (soundRunsEvents) {
         deliverPending();
@@ -45,6 +54,14 @@ int VirtualPlatform::Random(int bound) {
     if (bound <= 0) {
         throw std::invalid_argument("Random needs a positive bound");
     }
+    if (!scriptedDraws.empty()) {
+        const int draw = scriptedDraws.front();
+        scriptedDraws.pop_front();
+        if (draw < 0 || draw >= bound) {
+            throw std::invalid_argument("a scripted draw outside [0, bound)");
+        }
+        return draw;
+    }
     return std::uniform_int_distribution<int>(0, bound - 1)(generator_);
 }
 
@@ -57,6 +74,9 @@ void VirtualPlatform::TimerChanged(const TimerElement& changed) {
 }
 
 void VirtualPlatform::GameEnded(int problemSet, std::int32_t score) {
+    if (onCall) {
+        onCall("Result " + std::to_string(problemSet) + " " + std::to_string(score));
+    }
     results.push_back({problemSet, score});
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace pondwise::testing {
@@ -55,6 +56,12 @@ class VirtualPlatform : public Platform {
     // Starting a sound also delivers the queued events, as some sound libraries do by running
     // the event loop where they should not.
     bool soundRunsEvents = false;
+    // Called at every DoEvents, Sleep, sound and result, in the order the rules make them,
+    // with a short name of the call ("DoEvents", "Sleep 500", "Sound 104", "Sound 106 to its
+    // end", "Result 3 470"), before the call has any effect.
+    std::function<void(const std::string&)> onCall;
+    // Draws handed out before the seeded generator is asked, each taken once.
+    std::deque<int> scriptedDraws;
 
   private:
     void deliverPending();

@@ -232,10 +232,13 @@ class MainWindowTest : public QObject {
         QCOMPARE(rules->size(), QSize(344, 253));
         QCOMPARE(rules->rulesLabel()->geometry(), QRect(16, 24, 313, 217));
         QVERIFY(rules->rulesLabel()->wordWrap());
-        QCOMPARE(rules->rulesLabel()->text(), Form3::rulesText());
-        QVERIFY(Form3::rulesText().startsWith(
-            QStringLiteral("游戏目的：帮助儿童提高口算能力。\r\n\r\n游戏方法：")));
-        QVERIFY(Form3::rulesText().endsWith(QStringLiteral("找对了小蝌蚪就会和妈妈一起游走。")));
+        // The aim, one empty line, then the rules as one paragraph that the label wraps.
+        const QString rulesText = QStringLiteral(
+            "游戏目的：帮助儿童提高口算能力。\r\n\r\n"
+            "游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己的"
+            "妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头调整小"
+            "蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起游走。");
+        QCOMPARE(rules->rulesLabel()->text(), rulesText);
 
         QTest::keyClick(window_->board(), Qt::Key_Left);
         QCOMPARE(window_->game().state.PairX[0], 2);
@@ -250,7 +253,7 @@ class MainWindowTest : public QObject {
         window_->howToPlayItem()->trigger();
         QVERIFY(window_->rulesWindow() != nullptr);
         QCOMPARE(window_->rulesWindow()->pos(), QPoint(146, 133));
-        QCOMPARE(window_->rulesWindow()->rulesLabel()->text(), Form3::rulesText());
+        QCOMPARE(window_->rulesWindow()->rulesLabel()->text(), rulesText);
         window_->rulesWindow()->close();
         QVERIFY(window_->isEnabled());
     }
