@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
   # sound plots for the asset contact sheet
   sox
+  # the Debian package and its checks: shared-library dependencies, lintian, validators
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
