@@ -90,7 +90,7 @@ env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 HOME="$home" \
     XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
     "${run_as[@]}" "$root/usr/games/pondwise" >"$work/game.log" 2>&1 &
 game_pid=$!
-win=$(timeout 15 xdotool search --sync --name '^Pondwise$' | head -1) ||
+win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pondwise$' | head -1) ||
     { cat "$work/game.log"; fail "the installed program showed no window"; }
 icon=$(xprop -id "$win" _NET_WM_ICON)
 [[ "$icon" == "_NET_WM_ICON(CARDINAL) = "*"Icon (32 x 32)"* ]] || fail "the window has no icon"
