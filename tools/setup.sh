@@ -18,6 +18,8 @@ packages=(
   openbox wmctrl
   # sound plots for the asset contact sheet
   sox
+  # the Debian package and its checks: shared-library dependencies, lintian, validators
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -11,6 +11,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(pondwise::catalogue::appIcon());
+    // The desktop entry it is installed with, so that a Wayland desktop gives its windows the
+    // launcher's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pondwise.Pondwise"));
 
     // One player for every window: a new sound cuts off the one still playing, whoever started
     // it.
