@@ -27,7 +27,7 @@ QString firstWindowNamed(const QString& title, int seconds) {
 }
 } // namespace
 
-GameWindow::GameWindow() = default;
+GameWindow::GameWindow(bool keepOutput) : keepOutput_(keepOutput) {}
 
 GameWindow::~GameWindow() {
     if (program_.state() != QProcess::NotRunning) {
@@ -41,7 +41,8 @@ bool GameWindow::start() {
     if (!QFile::copy(QStringLiteral(PONDWISE_PROGRAM), copy)) {
         return false;
     }
-    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels
+                                               : QProcess::ForwardedErrorChannel);
     program_.start(copy, {});
     if (!program_.waitForStarted()) {
         return false;
@@ -74,6 +75,11 @@ bool GameWindow::start() {
     // Give the window its first paint.
     QThread::msleep(300);
     return height > 500;
+}
+
+QByteArray GameWindow::output() {
+    output_ += program_.readAll();
+    return output_;
 }
 
 QImage GameWindow::board() const {
