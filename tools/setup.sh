@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
   # sound plots for the asset contact sheet
   sox
+  # the sound tests: private PulseAudio and PipeWire servers, recorded with parec
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
 )
 
 missing=()

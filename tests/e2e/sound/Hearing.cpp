@@ -4,6 +4,7 @@
 #include "catalogue/AssetCatalogue.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <span>
 
@@ -14,9 +15,10 @@ constexpr std::size_t msToSamples(double ms) {
 }
 
 // A stream is looked for in the recording from a little before it was announced (the
-// announcement comes late) to well after it (the server's latency).
+// announcement comes late) to well after it (the server's latency), but not much after the next
+// stream: a sound that never played must not be found in the next one.
 constexpr double kLookBeforeMs = 150;
-constexpr double kLookAfterMs = 700;
+constexpr double kLookAfterMs = 500;
 // Matching stops this far before the next stream, which may cut the sound off.
 constexpr double kBeforeNextMs = 30;
 constexpr double kShortestMatchMs = 100;
@@ -70,14 +72,17 @@ std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>
         if (h.sound != 0) {
             const std::vector<float>& reference = gameSound(h.sound).samples;
             double matchedMs = gameSound(h.sound).lengthMs();
+            const double nextMs = i + 1 < streams.size() ? streams[i + 1].ms
+                                                         : std::numeric_limits<double>::infinity();
             if (i + 1 < streams.size()) {
                 matchedMs = std::clamp(streams[i + 1].ms - streams[i].ms - kBeforeNextMs,
                                        kShortestMatchMs, matchedMs);
             }
             const sound::Match match = sound::bestMatch(
-                samples, std::span(reference).first(std::min(reference.size(), msToSamples(matchedMs))),
+                samples,
+                std::span(reference).first(std::min(reference.size(), msToSamples(matchedMs))),
                 recording.sampleAt(h.stream.ms - kLookBeforeMs),
-                recording.sampleAt(h.stream.ms + kLookAfterMs));
+                recording.sampleAt(std::min(h.stream.ms + kLookAfterMs, nextMs + kLookBeforeMs)));
             h.onset = match.start;
             h.onsetMs = recording.msAt(match.start);
             h.correlation = match.correlation;
@@ -90,13 +95,12 @@ std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>
             continue;
         }
         const std::vector<float>& reference = gameSound(h.sound).samples;
-        std::size_t limit = std::min(samples.size(), h.onset + reference.size() +
-                                                         msToSamples(kSilenceAfterMs));
-        const auto later = std::find_if(heard.begin() + static_cast<long>(i) + 1, heard.end(),
-                                        [](const Heard& other) {
-                                            return other.sound != 0 &&
-                                                   other.correlation >= kFoundCorrelation;
-                                        });
+        std::size_t limit =
+            std::min(samples.size(), h.onset + reference.size() + msToSamples(kSilenceAfterMs));
+        const auto later = std::find_if(
+            heard.begin() + static_cast<long>(i) + 1, heard.end(), [](const Heard& other) {
+                return other.sound != 0 && other.correlation >= kFoundCorrelation;
+            });
         const Heard* next = later != heard.end() ? &*later : nullptr;
         if (next != nullptr && next->onset > h.onset) {
             limit = std::min(limit, next->onset);
@@ -105,11 +109,18 @@ std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>
         if (h.cutOff) {
             const std::size_t played = next->onset - h.onset;
             h.playedMs = static_cast<double>(played) * 1000.0 / sound::kRate;
-            h.lingering = sound::correlationAt(samples, std::span(reference).subspan(played),
-                                               next->onset);
+            h.lingering =
+                sound::correlationAt(samples, std::span(reference).subspan(played), next->onset);
         }
         const std::size_t until = sound::audibleUntil(samples, h.onset, limit);
         h.heardMs = static_cast<double>(until - h.onset) * 1000.0 / sound::kRate;
+        // Matched again over just what was heard: a sound cut off a little before the next
+        // one starts is still itself up to there.
+        h.correlation = sound::correlationAt(
+            samples,
+            std::span(reference).first(
+                std::clamp(until - h.onset, msToSamples(kShortestMatchMs), reference.size())),
+            h.onset);
         h.clipped = sound::countClipped(std::span(samples).subspan(h.onset, until - h.onset));
     }
     return heard;
@@ -124,7 +135,8 @@ std::size_t clippedBetweenSounds(const std::vector<float>& samples,
         }
         const std::size_t end = std::min(
             samples.size(), h.onset + gameSound(h.sound).samples.size() + msToSamples(kRingingMs));
-        std::fill(inSound.begin() + static_cast<long>(h.onset), inSound.begin() + static_cast<long>(end), true);
+        std::fill(inSound.begin() + static_cast<long>(h.onset),
+                  inSound.begin() + static_cast<long>(end), true);
     }
     std::size_t clipped = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {

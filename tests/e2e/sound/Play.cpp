@@ -58,7 +58,7 @@ void watchFalls(const GameWindow& window, double ms, std::vector<Fall>& falls,
 
 std::vector<TickGap> tickGaps(const std::vector<Fall>& falls) {
     std::vector<TickGap> gaps;
-    constexpr double kSeenInTimeMs = 80;
+    constexpr double kSeenInTimeMs = 120;
     for (std::size_t i = 1; i < falls.size(); ++i) {
         if (falls[i].row == falls[i - 1].row + 1 && falls[i].lateMs < kSeenInTimeMs &&
             falls[i - 1].lateMs < kSeenInTimeMs) {

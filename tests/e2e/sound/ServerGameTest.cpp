@@ -24,11 +24,14 @@ constexpr double kRewardLengthToleranceMs = 50;
 // A sound heard up to the next one ends where that one starts, give or take a 5 ms block.
 constexpr double kCutToleranceMs = 10;
 constexpr double kMostLingering = 0.2;
+// The longest a sound has been seen to take from its stream's opening to being heard.
+constexpr double kLongestDelayMs = 150;
 
 QByteArray describe(const std::vector<Heard>& heard) {
     QByteArray text;
     for (const Heard& h : heard) {
-        text += QByteArrayLiteral("\n  stream #%1 at %2 ms, %3 Hz: sound %4, correlation %5, heard %6 ms")
+        text += QByteArrayLiteral(
+                    "\n  stream #%1 at %2 ms, %3 Hz: sound %4, correlation %5, heard %6 ms")
                     .replace("%1", QByteArray::number(h.stream.id))
                     .replace("%2", QByteArray::number(h.stream.ms, 'f', 0))
                     .replace("%3", QByteArray::number(h.stream.rate))
@@ -83,11 +86,11 @@ void ServerGameTest::initTestCase() {
     streams_.stop();
     samples_ = recording_->firstChannel();
     keepRecording(samples_);
+    std::printf("samples lost (at ms: ms):%s\n", recording_->losses().constData());
     heard_ = hear(*recording_, samples_, streams_.starts());
-    std::printf("recorded %.1f s, %zu full-scale samples, clock drift %.1f ms; streams:%s\n",
-                static_cast<double>(samples_.size()) / sound::kRate,
-                sound::countClipped(samples_), recording_->driftMs(),
-                describe(heard_).constData());
+    std::printf("recorded %.1f s (%.0f ms of it lost), %zu full-scale samples; streams:%s\n",
+                static_cast<double>(samples_.size()) / sound::kRate, recording_->lostMs(),
+                sound::countClipped(samples_), describe(heard_).constData());
 }
 
 // Each stream the game opened plays one of its two sounds, told apart by their rates.
@@ -126,7 +129,9 @@ void ServerGameTest::rewardSoundHeardWhole() {
     QVERIFY2(std::abs(reward->heardMs - gameSound(kRewardSound).lengthMs()) <=
                  kRewardLengthToleranceMs,
              describe(heard_));
-    QVERIFY(reward->clipped <= gameSound(kRewardSound).clipped);
+    // Resampling the sound's loudest peaks overshoots full scale, differently from one server's
+    // resampler to another's (PipeWire resamples twice); a distorted output clips far more.
+    QVERIFY(reward->clipped <= 2 * gameSound(kRewardSound).clipped);
 }
 
 // At a meeting the meeting sound is heard, as far as it plays before the next sound.
@@ -139,7 +144,8 @@ void ServerGameTest::meetingSoundsHeard() {
         ++meetings;
         std::printf("meeting sound: correlation %.3f, heard %.0f ms%s, %.0f ms after the stream "
                     "was opened\n",
-                    h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "", h.onsetMs - h.stream.ms);
+                    h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "",
+                    h.onsetMs - h.stream.ms);
         QVERIFY2(h.correlation >= kLeastCorrelation, describe(heard_));
         if (!h.cutOff) {
             QVERIFY2(h.heardMs >= gameSound(kMeetingSound).lengthMs() - kRewardLengthToleranceMs,
@@ -162,7 +168,11 @@ void ServerGameTest::newSoundCutsOffTheOld() {
         std::printf("sound %d cut off after %.0f ms, lingering %.3f\n", h.sound, h.playedMs,
                     h.lingering);
         QVERIFY2(h.lingering <= kMostLingering, describe(heard_));
-        QVERIFY2(std::abs(h.heardMs - h.playedMs) <= kCutToleranceMs, describe(heard_));
+        // It stops where the new one starts, or earlier by as long as the new one takes to be
+        // heard.
+        QVERIFY2(h.heardMs <= h.playedMs + kCutToleranceMs &&
+                     h.heardMs >= h.playedMs - kLongestDelayMs,
+                 describe(heard_));
     }
     if (cuts == 0) {
         QSKIP("no sound started while another was playing in this game");

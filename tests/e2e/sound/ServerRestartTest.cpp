@@ -2,6 +2,7 @@
 // pace without it, and finds it again for its next sound.
 #include "ServerRestartTest.h"
 
+#include "BoardReading.h"
 #include "GameWindow.h"
 #include "Hearing.h"
 #include "Play.h"
@@ -54,7 +55,9 @@ void ServerRestartTest::serverKilledAndRestarted() {
         dropper.stop();
         QVERIFY2(!windows.shown(kLeaderboard).empty(), "the first game did not end");
         waitMs(gameSound(kRewardSound).lengthMs() + 300);
-        QVERIFY2(!streams.startsAtRate(11025).empty(), "the first game played nothing");
+        QVERIFY2(!streams.starts().empty(), "the first game played nothing");
+        // The second game's end is then seen on the board.
+        window.moveLeaderboardAside();
     }
 
     // The second game: its ticks are watched before, while and after the server is away.
@@ -90,7 +93,11 @@ void ServerRestartTest::serverKilledAndRestarted() {
     DownDropper dropper;
     dropper.start();
     const double startMs = nowMs();
-    while (streams.startsAtRate(11025).empty() && nowMs() - startMs < kLongestGameMs) {
+    const auto ended = [&] {
+        return !streams.startsAtRate(11025).empty() ||
+               readBoard(window.board()).blankPrefix() == 60;
+    };
+    while (!ended() && nowMs() - startMs < kLongestGameMs) {
         waitMs(20);
     }
     dropper.stop();

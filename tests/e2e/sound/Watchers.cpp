@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 double nowMs() {
@@ -60,10 +61,9 @@ bool SinkRecording::start() {
     parec_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     parec_.start(QStringLiteral("parec"),
                  {QStringLiteral("-d"), QStringLiteral("capture.monitor"),
-                  QStringLiteral("--format=s16le"),
-                  QStringLiteral("--rate=%1").arg(sound::kRate),
+                  QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(sound::kRate),
                   QStringLiteral("--channels=%1").arg(channels_),
-                  QStringLiteral("--latency-msec=20")});
+                  QStringLiteral("--latency-msec=100")});
     return parec_.waitForStarted() && waitFor([this] { return frames() > 0; }, 6000);
 }
 
@@ -74,9 +74,9 @@ void SinkRecording::stop() {
 
 void SinkRecording::read() {
     bytes_ += parec_.readAllStandardOutput();
-    lastArrivalMs_ = nowMs();
-    startMs_ = std::min(startMs_, lastArrivalMs_ - static_cast<double>(frames()) * 1000.0 /
-                                                       sound::kRate);
+    if (arrivals_.empty() || arrivals_.back().frames != frames()) {
+        arrivals_.push_back({frames(), nowMs()});
+    }
 }
 
 std::size_t SinkRecording::frames() const {
@@ -84,17 +84,56 @@ std::size_t SinkRecording::frames() const {
 }
 
 std::vector<float> SinkRecording::firstChannel() const {
-    return sound::fromS16(std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size())),
-                          channels_);
+    return sound::fromS16(
+        std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size())), channels_);
 }
 
 double SinkRecording::msAt(std::size_t sample) const {
-    return startMs_ + static_cast<double>(sample) * 1000.0 / sound::kRate;
+    constexpr std::size_t kAhead = sound::kRate;
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const Arrival& arrival : arrivals_) {
+        if (arrival.frames >= sample && arrival.frames <= sample + kAhead) {
+            earliest =
+                std::min(earliest, arrival.ms - static_cast<double>(arrival.frames - sample) *
+                                                    1000.0 / sound::kRate);
+        }
+    }
+    if (std::isinf(earliest) && !arrivals_.empty()) {
+        // Past the end, or in one chunk longer than a second.
+        const Arrival& last = arrivals_.back();
+        earliest = last.ms + (static_cast<double>(sample) - static_cast<double>(last.frames)) *
+                                 1000.0 / sound::kRate;
+    }
+    return earliest;
 }
 
 std::size_t SinkRecording::sampleAt(double ms) const {
-    const double sample = std::round((ms - startMs_) * sound::kRate / 1000.0);
-    return sample <= 0 ? 0 : static_cast<std::size_t>(sample);
+    double sample = 0;
+    // msAt moves in steps only where samples were lost, so a few rounds settle.
+    for (int round = 0; round < 4; ++round) {
+        sample += (ms - msAt(static_cast<std::size_t>(sample))) * sound::kRate / 1000.0;
+        sample = std::clamp(sample, 0.0, static_cast<double>(frames()));
+    }
+    return static_cast<std::size_t>(std::llround(sample));
+}
+
+double SinkRecording::lostMs() const {
+    return frames() == 0 ? 0
+                         : msAt(frames() - 1) - msAt(0) -
+                               static_cast<double>(frames() - 1) * 1000.0 / sound::kRate;
+}
+
+QByteArray SinkRecording::losses() const {
+    QByteArray text;
+    constexpr std::size_t kStep = sound::kRate / 20;
+    for (std::size_t at = kStep; at < frames(); at += kStep) {
+        const double lost = msAt(at) - msAt(at - kStep) - 1000.0 * kStep / sound::kRate;
+        if (lost > 20) {
+            text += ' ' + QByteArray::number(msAt(at), 'f', 0) + ": " +
+                    QByteArray::number(lost, 'f', 0);
+        }
+    }
+    return text;
 }
 
 StreamWatch::StreamWatch() {
@@ -159,8 +198,8 @@ void StreamWatch::lookUpRates() {
             }
         }
     });
-    process->start(QStringLiteral("pactl"),
-                   {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    process->start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                             QStringLiteral("sink-inputs")});
     lookUps_.push_back(std::move(lookUp));
 }
 
@@ -194,7 +233,8 @@ bool WindowWatch::start() {
 }
 
 void WindowWatch::read() {
-    static const QRegularExpression mapped(QStringLiteral("event 0x[0-9a-f]+, window (0x[0-9a-f]+)"));
+    static const QRegularExpression mapped(
+        QStringLiteral("event 0x[0-9a-f]+, window (0x[0-9a-f]+)"));
     pending_ += xev_.readAllStandardOutput();
     for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
         const QString line = QString::fromUtf8(pending_.left(end));
@@ -220,8 +260,8 @@ std::vector<WindowShown> WindowWatch::shown(const QString& title) {
         auto known = std::find_if(titles_.begin(), titles_.end(),
                                   [&](const auto& entry) { return entry.first == window.id; });
         if (known == titles_.end()) {
-            const QString name = runCommand(QStringLiteral("xdotool"),
-                                            {QStringLiteral("getwindowname"), window.id});
+            const QString name =
+                runCommand(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window.id});
             if (name.isEmpty()) {
                 continue;
             }

@@ -26,13 +26,16 @@ class SinkRecording : public QObject {
     bool start();
     void stop();
     [[nodiscard]] std::vector<float> firstChannel() const;
-    // When the first sample was taken: the earliest time any chunk's arrival allows, since
-    // chunks come late but never early.
-    [[nodiscard]] double startMs() const { return startMs_; }
+    // When a sample was taken. Chunks come late but never early, so each chunk's arrival, less
+    // the samples it brought, bounds when they were taken; the earliest bound among the chunks
+    // of the next second is kept. Looking only that far ahead follows the recording over the
+    // samples a busy server drops.
     [[nodiscard]] double msAt(std::size_t sample) const;
     [[nodiscard]] std::size_t sampleAt(double ms) const;
-    // How far the recording's own clock has drifted from ours by its last chunk.
-    [[nodiscard]] double driftMs() const { return lastArrivalMs_ - msAt(frames()); }
+    // How far the recording fell behind our clock, by samples lost, from its start to its end.
+    [[nodiscard]] double lostMs() const;
+    // Where samples were lost: "at ms: lost ms" for each loss over 20 ms.
+    [[nodiscard]] QByteArray losses() const;
     [[nodiscard]] std::size_t frames() const;
 
   private:
@@ -41,8 +44,11 @@ class SinkRecording : public QObject {
     int channels_;
     QProcess parec_;
     QByteArray bytes_;
-    double startMs_ = std::numeric_limits<double>::infinity();
-    double lastArrivalMs_ = 0;
+    struct Arrival {
+        std::size_t frames;
+        double ms;
+    };
+    std::vector<Arrival> arrivals_;
 };
 
 // One playback stream the server was asked for, with its sample rate (0 when it went before

@@ -102,7 +102,10 @@ start_server() {
     esac
     wait_until 200 answers || return 1
     if [ "$kind" = pipewire ]; then
-        pactl load-module module-null-sink sink_name=capture >/dev/null || return 1
+        # The front end answers before the graph can make nodes: the sink is asked for until
+        # it can be made.
+        wait_until 100 eval 'pactl load-module module-null-sink sink_name=capture >/dev/null 2>&1' ||
+            return 1
         pactl set-default-sink capture || return 1
     fi
     wait_until 200 capture_is_default
