@@ -15,7 +15,7 @@
 namespace {
 
 const QString kLeaderboard = QStringLiteral("排行榜");
-constexpr double kLongestGameMs = 60000;
+constexpr double kLongestGameMs = 30000;
 // The second ending came 3 to 5 s after the first.
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
@@ -76,7 +76,7 @@ void ServerGameTest::initTestCase() {
     }
     dropper.stop();
     const std::vector<WindowShown> shown = windows_.shown(kLeaderboard);
-    QVERIFY2(!shown.empty(), "the game did not end within a minute of dropping pairs");
+    QVERIFY2(!shown.empty(), "the game did not end within 30 s of dropping pairs");
     endMs_ = shown.front().ms;
     std::printf("game ended after %.1f s of dropping pairs; the leaderboard window at %.0f ms\n",
                 (endMs_ - startMs) / 1000, endMs_);

@@ -17,7 +17,7 @@
 namespace {
 
 const QString kLeaderboard = QStringLiteral("排行榜");
-constexpr double kLongestGameMs = 60000;
+constexpr double kLongestGameMs = 30000;
 constexpr double kLeastCorrelation = 0.9;
 
 bool serverAnswers() {
@@ -64,6 +64,7 @@ void ServerRestartTest::serverKilledAndRestarted() {
     window.chooseDemonstration();
     std::vector<Fall> falls;
     watchFalls(window, 2600, falls);
+    QVERIFY2(!falls.empty(), "the second game shows no falling pair");
     QVERIFY(signalSupervisor(SIGUSR1));
     const double killedMs = nowMs();
     watchFalls(window, 4500, falls);

@@ -12,7 +12,7 @@
 
 namespace {
 const QString kLeaderboard = QStringLiteral("排行榜");
-constexpr double kLongestGameMs = 60000;
+constexpr double kLongestGameMs = 30000;
 constexpr double kRewardMs = 2000;
 } // namespace
 
