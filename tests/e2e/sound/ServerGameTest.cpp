@@ -16,7 +16,7 @@ namespace {
 
 const QString kLeaderboard = QStringLiteral("排行榜");
 constexpr double kLongestGameMs = 30000;
-// The second ending came 3 to 5 s after the first.
+// A second ending, where the game goes on after its end, has come 3 to 5 s after the first.
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
 constexpr double kLeastCorrelation = 0.9;
