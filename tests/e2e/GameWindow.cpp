@@ -30,7 +30,7 @@ QString firstWindowNamed(const QString& title, int seconds) {
 }
 } // namespace
 
-GameWindow::GameWindow() = default;
+GameWindow::GameWindow(bool keepOutput) : keepOutput_(keepOutput) {}
 
 GameWindow::~GameWindow() {
     if (program_.state() != QProcess::NotRunning) {
@@ -44,7 +44,8 @@ bool GameWindow::start() {
     if (!QFile::copy(QStringLiteral(PONDWISE_PROGRAM), copy)) {
         return false;
     }
-    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels
+                                               : QProcess::ForwardedErrorChannel);
     program_.start(copy, {});
     if (!program_.waitForStarted()) {
         return false;
@@ -98,6 +99,11 @@ QRect GameWindow::frameRect(const QString& window) {
 
 QString GameWindow::findWindow(const QString& title, int seconds) {
     return firstWindowNamed(title, seconds);
+}
+
+QByteArray GameWindow::output() {
+    output_ += program_.readAll();
+    return output_;
 }
 
 QImage GameWindow::board() const {
