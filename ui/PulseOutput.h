@@ -29,7 +29,6 @@ class PulseOutput {
         QByteArray samples;
         int sampleRate = 0;
         int channels = 0;
-        qsizetype written = 0;
         std::chrono::steady_clock::time_point asked{};
     };
 
