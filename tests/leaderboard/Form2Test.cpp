@@ -1,8 +1,9 @@
 // The leaderboard window under the offscreen platform: its two states, the name box, the
-// close box, a second result while it is open, and a list that cannot be saved.
+// close box, a second result while it is open, and lists that cannot be read or saved.
 #include "Form2.h"
 
 #include "LeaderboardFolder.h"
+#include "OrdinaryUser.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <vector>
 
 using pondwise::Form2;
@@ -57,8 +59,8 @@ class Form2Test : public QObject {
         QFile file(listFile(listNo));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    std::unique_ptr<Form2> makeForm(const QString& listFolder) {
-        return std::make_unique<Form2>(listFolder,
+    std::unique_ptr<Form2> makeForm(const QString& listFolder, const QString& former = {}) {
+        return std::make_unique<Form2>(pondwise::LeaderboardFolders{listFolder, former},
                                        [this](int number) { sounds.push_back(number); });
     }
     static QStringList rowTexts(const std::array<QLabel*, 10>& labels) {
@@ -257,15 +259,124 @@ class Form2Test : public QObject {
 
     void theListsLiveBesideTheProgramOnlyWhenThatFolderCanBeWritten() {
         const QString userData = folder->filePath(QStringLiteral("user/data/pondwise"));
-        QCOMPARE(pondwise::ChooseLeaderboardFolder(folder->path(), userData), folder->path());
+        const pondwise::LeaderboardFolders writable =
+            pondwise::ChooseLeaderboardFolders(folder->path(), userData);
+        QCOMPARE(writable.lists, folder->path());
+        QCOMPARE(writable.former, QString());
         QVERIFY(!QDir(userData).exists());
 
         QFile blocker(folder->filePath(QStringLiteral("program")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString unwritable = folder->filePath(QStringLiteral("program/bin"));
-        QCOMPARE(pondwise::ChooseLeaderboardFolder(unwritable, userData), userData);
+        const pondwise::LeaderboardFolders moved =
+            pondwise::ChooseLeaderboardFolders(unwritable, userData);
+        QCOMPARE(moved.lists, userData);
+        QCOMPARE(moved.former, unwritable);
         QVERIFY(QDir(userData).exists());
+    }
+
+    // A list that is there but cannot be read (rights taken away) may hold a player's results:
+    // it is shown as a fresh list, and neither the game's end nor a confirmed name writes it.
+    void aListThatCannotBeReadIsShownFreshAndKept() {
+        writeList(2, DescendingList());
+        QVERIFY(QFile::setPermissions(listFile(2), QFileDevice::Permissions()));
+        QVERIFY(HandToOrdinaryUser(folder->path().toStdString()));
+
+        const OrdinaryUserRun run = RunAsOrdinaryUser([this]() -> std::string {
+            auto unreadable = makeForm(folder->path());
+            unreadable->ShowResult(2, 5);
+            if (unreadable->Label1[0]->text() != QStringLiteral("0") ||
+                unreadable->List.NewPos != 0 || unreadable->Labt->text() != kCongratulation) {
+                return "not shown as a fresh list offering the first place";
+            }
+            QTest::keyClicks(unreadable->Text1, QStringLiteral("Ann"));
+            QTest::keyClick(unreadable->Text1, Qt::Key_Return);
+            if (!unreadable->isVisible() || unreadable->Labt->text() != kCannotSave) {
+                return "confirming the name did not say that it cannot be saved";
+            }
+            return {};
+        });
+        if (!run.ran) {
+            QSKIP("running as root without the right to become an ordinary user, so file "
+                  "rights cannot be tried");
+        }
+        QCOMPARE(QString::fromStdString(run.failure), QString());
+        QVERIFY(QFile::setPermissions(listFile(2), QFileDevice::ReadOwner));
+        QCOMPARE(listBytes(2), DescendingList());
+    }
+
+    // Where the lists go to the user's data folder, those already beside the program are read
+    // from there until their first rewrite, which goes to the user's data folder.
+    void aListBesideTheProgramIsReadUntilTheUsersFolderHasOne() {
+        const QString program = folder->filePath(QStringLiteral("program"));
+        const QString userData = folder->filePath(QStringLiteral("user"));
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QDir().mkpath(userData));
+        QFile besideProgram(program + QStringLiteral("/tevo1.tmp"));
+        QVERIFY(besideProgram.open(QIODevice::WriteOnly));
+        besideProgram.write(DescendingList());
+        besideProgram.close();
+
+        auto moved = makeForm(userData, program);
+        moved->ShowResult(1, 90);
+        QCOMPARE(moved->Label1[0]->text(), QStringLiteral("p0"));
+        QCOMPARE(moved->Label2[9]->text(), QStringLiteral("10"));
+        QCOMPARE(moved->List.NewPos, 2);
+        QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
+        QTest::keyClick(moved->Text1, Qt::Key_Return);
+        QVERIFY(!moved->isVisible());
+
+        QVERIFY(besideProgram.open(QIODevice::ReadOnly));
+        QCOMPARE(besideProgram.readAll(), DescendingList());
+        QFile saved(userData + QStringLiteral("/tevo1.tmp"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll().left(23), QByteArray("p0,100\r\np1,90\r\nAnn,90\r\n"));
+
+        // From now on the list in the user's folder is the one.
+        moved->ShowResult(1, 85);
+        QCOMPARE(moved->Label1[2]->text(), QStringLiteral("Ann"));
+        QCOMPARE(moved->List.NewPos, 3);
+    }
+
+    // The same with a program folder that really cannot be written, as a player meets it.
+    void aReadOnlyProgramFolderKeepsItsListsInSight() {
+        const QString program = folder->filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(program));
+        QFile besideProgram(program + QStringLiteral("/tevo1.tmp"));
+        QVERIFY(besideProgram.open(QIODevice::WriteOnly));
+        besideProgram.write(DescendingList());
+        besideProgram.close();
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(HandToOrdinaryUser(folder->path().toStdString()));
+        const QString userData = folder->filePath(QStringLiteral("user/data/pondwise"));
+
+        const OrdinaryUserRun run = RunAsOrdinaryUser([&]() -> std::string {
+            auto moved = makeForm(pondwise::ChooseLeaderboardFolders(program, userData).lists,
+                                  pondwise::ChooseLeaderboardFolders(program, userData).former);
+            moved->ShowResult(1, 90);
+            if (moved->Label1[0]->text() != QStringLiteral("p0") || moved->List.NewPos != 2) {
+                return "the list beside the program was not shown and ranked against";
+            }
+            QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
+            QTest::keyClick(moved->Text1, Qt::Key_Return);
+            QFile saved(userData + QStringLiteral("/tevo1.tmp"));
+            if (moved->isVisible() || !saved.open(QIODevice::ReadOnly) ||
+                !saved.readAll().startsWith("p0,100\r\np1,90\r\nAnn,90\r\n")) {
+                return "the new list was not saved in the user's folder";
+            }
+            return {};
+        });
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
+        if (!run.ran) {
+            QSKIP("running as root without the right to become an ordinary user, so a folder "
+                  "cannot be made read-only");
+        }
+        QCOMPARE(QString::fromStdString(run.failure), QString());
+        QVERIFY(besideProgram.open(QIODevice::ReadOnly));
+        QCOMPARE(besideProgram.readAll(), DescendingList());
     }
 };
 
