@@ -35,8 +35,16 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     widget->setPalette(palette);
 }
 
-QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
+// Names come from files and from the name box: whatever they hold is shown as it is, never
+// read as markup (which could load any file as a picture).
+QLabel* MakePlainLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
+    QLabel* label = MakePlainLabel(parent);
     label->setGeometry(left, layout::kFirstRowTop, width, layout::kRowHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setAutoFillBackground(true);
@@ -49,7 +57,7 @@ QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
 Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Labt(new QLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(this)),
+      Labt(MakePlainLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(this)),
       folders_(std::move(folders)), playSound_(std::move(playSound)) {
     setWindowTitle(texts::Caption());
     setFixedSize(layout::kClientWidth, layout::kClientHeight);

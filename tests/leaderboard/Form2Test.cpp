@@ -1,5 +1,6 @@
 // The leaderboard window under the offscreen platform: its two states, the name box, the
-// close box, a second result while it is open, and lists that cannot be read or saved.
+// close box, a second result while it is open, lists that cannot be read or saved, and names
+// that look like markup.
 #include "Form2.h"
 
 #include "LeaderboardFolder.h"
@@ -8,11 +9,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -274,6 +278,46 @@ class Form2Test : public QObject {
         QCOMPARE(moved.lists, userData);
         QCOMPARE(moved.former, unwritable);
         QVERIFY(QDir(userData).exists());
+    }
+
+    // Names come from files anyone can edit and from the name box: whatever they hold is shown
+    // as it is. Read as markup, a picture tag would make the window load any file (a device
+    // that never ends takes all memory).
+    void namesThatLookLikeMarkupAreShownAsTheyAreAndLoadNothing() {
+        const QString picture = folder->filePath(QStringLiteral("picture.png"));
+        QImage image(60, 60, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(picture));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(picture).constData(),
+                                    IN_OPEN | IN_ACCESS) >= 0);
+
+        const QByteArray pictureTag = "<img src=" + QFile::encodeName(picture) + ">";
+        writeList(2, "<b>Bold</b>,50\r\n" + pictureTag + ",40\r\nx&amp;y<br>z,30\r\n");
+        form->ShowResult(2, 45);
+        QTest::keyClicks(form->Text1, QStringLiteral("<i>Ann</i>"));
+        QTest::keyClick(form->Text1, Qt::Key_Return);
+        form->ShowResult(2, 1);
+        form->grab();
+
+        const QStringList names{QStringLiteral("<b>Bold</b>"), QStringLiteral("<i>Ann</i>"),
+                                QString::fromUtf8(pictureTag), QStringLiteral("x&amp;y<br>z")};
+        QCOMPARE(rowTexts(form->Label1).mid(0, 4), names);
+        for (int i = 0; i < names.size(); ++i) {
+            // Shown as text, a name needs the room of all its characters.
+            const QLabel* row = form->Label1[i];
+            const int literalWidth = QFontMetrics(row->font()).horizontalAdvance(names[i]);
+            QVERIFY2(row->sizeHint().width() >= literalWidth - 2,
+                     qPrintable(QStringLiteral("row %1 is shown as %2 pixels of markup, not %3 "
+                                               "of text")
+                                    .arg(i)
+                                    .arg(row->sizeHint().width())
+                                    .arg(literalWidth)));
+        }
+        char events[4096];
+        QCOMPARE(::read(watch, events, sizeof events), ssize_t{-1});
+        ::close(watch);
     }
 
     // A list that is there but cannot be read (rights taken away) may hold a player's results:
