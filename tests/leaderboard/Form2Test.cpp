@@ -67,6 +67,11 @@ class Form2Test : public QObject {
         return std::make_unique<Form2>(pondwise::LeaderboardFolders{listFolder, former},
                                        [this](int number) { sounds.push_back(number); });
     }
+    // Checks as an ordinary user run in a forked copy of this process, which must not share a
+    // connection to a window server with it.
+    static bool canRunAsOrdinaryUser() {
+        return QGuiApplication::platformName() == QStringLiteral("offscreen");
+    }
     static QStringList rowTexts(const std::array<QLabel*, 10>& labels) {
         QStringList texts;
         for (const QLabel* label : labels) {
@@ -323,6 +328,9 @@ class Form2Test : public QObject {
     // A list that is there but cannot be read (rights taken away) may hold a player's results:
     // it is shown as a fresh list, and neither the game's end nor a confirmed name writes it.
     void aListThatCannotBeReadIsShownFreshAndKept() {
+        if (!canRunAsOrdinaryUser()) {
+            QSKIP("a check as an ordinary user needs the offscreen platform, which ctest uses");
+        }
         writeList(2, DescendingList());
         QVERIFY(QFile::setPermissions(listFile(2), QFileDevice::Permissions()));
         QVERIFY(HandToOrdinaryUser(folder->path().toStdString()));
@@ -385,6 +393,9 @@ class Form2Test : public QObject {
 
     // The same with a program folder that really cannot be written, as a player meets it.
     void aReadOnlyProgramFolderKeepsItsListsInSight() {
+        if (!canRunAsOrdinaryUser()) {
+            QSKIP("a check as an ordinary user needs the offscreen platform, which ctest uses");
+        }
         const QString program = folder->filePath(QStringLiteral("program"));
         QVERIFY(QDir().mkpath(program));
         QFile besideProgram(program + QStringLiteral("/tevo1.tmp"));
