@@ -93,6 +93,11 @@ void Form2::ShowResult(int listNo, std::int32_t newScore) {
     ListNo = static_cast<std::int16_t>(listNo);
     NewScore = newScore;
     Form_Load();
+    // A window that is open already is opened anew, as at the first result: a window system
+    // gives the keyboard to a window that opens, where it may refuse it to one that only asks.
+    if (isVisible() && !isActiveWindow()) {
+        hide();
+    }
     show();
     raise();
     activateWindow();

@@ -433,6 +433,27 @@ class Form2Test : public QObject {
         QVERIFY(besideProgram.open(QIODevice::ReadOnly));
         QCOMPARE(besideProgram.readAll(), DescendingList());
     }
+
+    // A game that ends while the window is still open from an earlier one: the window comes
+    // forward with the name box ready, as at its first opening, though another window has
+    // the keyboard meanwhile.
+    void aSecondResultTakesTheKeyboardLikeAFirstOpening() {
+        QWidget mainWindow;
+        mainWindow.setWindowTitle(QStringLiteral("main"));
+        mainWindow.show();
+        writeList(2, DescendingList());
+        form->ShowResult(2, 5);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        form->ShowResult(2, 95);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), form->Text1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zed"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(listBytes(2).left(16), QByteArray("p0,100\r\nZed,95\r\n"));
+    }
 };
 
 QTEST_MAIN(Form2Test)
