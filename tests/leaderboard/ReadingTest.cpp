@@ -265,7 +265,8 @@ TEST_F(ReadingTest, AHugeFileIsReadOnlyAsFarAsTheListCanUseIt) {
     const std::uint64_t before = BytesReadSoFar();
     ASSERT_EQ(list.Read(), ReadOutcome::Read);
     const std::uint64_t read = BytesReadSoFar() - before;
-    EXPECT_LE(read, pondwise::ListParser::kFileBounds.fileBytes + 64 * 1024);
+    // The last piece read may pass the bound; reading /proc/self/io counts too.
+    EXPECT_LE(read, pondwise::ListParser::kFileBounds.fileBytes + 64 * 1024 + 4096);
     EXPECT_EQ(list.Entries.ListNames[0], "a");
     EXPECT_EQ(list.Entries.ListNames[1], "earlier1");
 }
