@@ -408,8 +408,9 @@ class Form2Test : public QObject {
         const QString userData = folder->filePath(QStringLiteral("user/data/pondwise"));
 
         const OrdinaryUserRun run = RunAsOrdinaryUser([&]() -> std::string {
-            auto moved = makeForm(pondwise::ChooseLeaderboardFolders(program, userData).lists,
-                                  pondwise::ChooseLeaderboardFolders(program, userData).former);
+            const pondwise::LeaderboardFolders chosen =
+                pondwise::ChooseLeaderboardFolders(program, userData);
+            auto moved = makeForm(chosen.lists, chosen.former);
             moved->ShowResult(1, 90);
             if (moved->Label1[0]->text() != QStringLiteral("p0") || moved->List.NewPos != 2) {
                 return "the list beside the program was not shown and ranked against";
