@@ -13,6 +13,8 @@ namespace pondwise {
 namespace {
 constexpr int kChartGames = 30;
 constexpr double kHalfLifeGames = 10.0;
+// A miss 100 games ago weighs a thousandth of one today: older games change nothing.
+constexpr int kPractiseGames = 100;
 
 struct FactNumbers {
     int first = 0;
@@ -117,7 +119,7 @@ PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet,
     PracticeReport report;
     report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet));
     report.lastGames = store.lastGames(problemSet, kChartGames);
-    report.toPractise = FactsToPractise(store.missedFacts(problemSet));
+    report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames));
     report.today = store.totalsSince(startOfTodayMs);
     report.anyGame = store.gameCount() > 0;
     return report;

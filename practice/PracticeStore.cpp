@@ -33,6 +33,7 @@ CREATE TABLE IF NOT EXISTS landings(
     outcome INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS landings_by_fact ON landings(problem_set, outcome, question, game_id);
+CREATE INDEX IF NOT EXISTS landings_by_game ON landings(problem_set, outcome, game_id, question);
 CREATE INDEX IF NOT EXISTS landings_by_time ON landings(landed_at, outcome);
 CREATE INDEX IF NOT EXISTS games_by_set ON games(problem_set, id);
 CREATE INDEX IF NOT EXISTS games_by_time ON games(started_at);
@@ -342,21 +343,27 @@ std::vector<GameScore> PracticeStore::lastGames(int problemSet, int count) {
     return games;
 }
 
-std::vector<MissedFact> PracticeStore::missedFacts(int problemSet) {
+std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games) {
     std::vector<MissedFact> missed;
     if (db_ == nullptr) {
         return missed;
     }
-    // Games of the set from the newest down, so that each landing knows how long ago it was.
+    // The newest games of the set from the newest down, so that each landing knows how long
+    // ago it was.
     std::vector<std::int64_t> gameIds;
-    Statement games(db_, "SELECT id FROM games WHERE problem_set = ? ORDER BY id DESC");
-    games.bind(1, problemSet);
-    while (games.step() == SQLITE_ROW) {
-        gameIds.push_back(games.integer(0));
+    Statement recent(db_, "SELECT id FROM games WHERE problem_set = ? ORDER BY id DESC LIMIT ?");
+    recent.bind(1, problemSet).bind(2, games);
+    while (recent.step() == SQLITE_ROW) {
+        gameIds.push_back(recent.integer(0));
+    }
+    if (gameIds.empty()) {
+        return missed;
     }
     Statement select(db_, "SELECT question, game_id FROM landings WHERE problem_set = ? AND "
-                          "outcome = ?");
-    select.bind(1, problemSet).bind(2, static_cast<std::int64_t>(FactOutcome::Missed));
+                          "outcome = ? AND game_id >= ?");
+    select.bind(1, problemSet)
+        .bind(2, static_cast<std::int64_t>(FactOutcome::Missed))
+        .bind(3, gameIds.back());
     while (select.step() == SQLITE_ROW) {
         const std::int64_t gameId = select.integer(1);
         const auto newer =
@@ -392,6 +399,17 @@ int PracticeStore::gameCount() {
     }
     Statement select(db_, "SELECT count(*) FROM games");
     return select.step() == SQLITE_ROW ? static_cast<int>(select.integer(0)) : 0;
+}
+
+std::optional<int> PracticeStore::newestGameSet() {
+    if (db_ == nullptr) {
+        return std::nullopt;
+    }
+    Statement select(db_, "SELECT problem_set FROM games ORDER BY id DESC LIMIT 1");
+    if (select.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return static_cast<int>(select.integer(0));
 }
 
 void PracticeStore::forEachLanding(const std::function<void(const StoredLanding&)>& visit) {

@@ -86,9 +86,12 @@ class PracticeStore {
     [[nodiscard]] std::vector<FactCounts> factCounts(int problemSet);
     // The newest `count` games of the set, oldest first.
     [[nodiscard]] std::vector<GameScore> lastGames(int problemSet, int count);
-    [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet);
+    // The misses of the newest `games` games of the set.
+    [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet, int games);
     [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs);
     [[nodiscard]] int gameCount();
+    // The problem set of the game stored last, if any.
+    [[nodiscard]] std::optional<int> newestGameSet();
     // Every landing in the order it was stored.
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit);
 

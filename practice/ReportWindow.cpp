@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -146,7 +147,13 @@ ReportWindow::ReportWindow(QString recordFile, QWidget* parent)
             [this](int row, int column) { showDetails(row, column); });
     connect(export_, &QPushButton::clicked, this, &ReportWindow::chooseExportFile);
 
-    store_->open();
+    // It opens at the set played last, the one a parent most likely asks about.
+    if (store_->open()) {
+        if (const auto newest = store_->newestGameSet()) {
+            const QSignalBlocker quiet(selector_);
+            selector_->setCurrentIndex(std::max(0, selector_->findData(*newest)));
+        }
+    }
     refresh();
 }
 

@@ -116,7 +116,8 @@ class ReportWindowTest : public QObject {
         const auto file = folder.path() / "practice.sqlite3";
         SeedRecord(file);
         ReportWindow window(QString::fromStdString(file.string()));
-        window.showSet(2);
+        // It opens at the set played last.
+        QCOMPARE(window.setSelector()->currentData().toInt(), 2);
         QVERIFY(window.message()->isHidden());
         // 2+5 was missed twice, 1+6 once, in the oldest game.
         QCOMPARE(window.toPractise()->text(), QStringLiteral("2+5\n1+6"));

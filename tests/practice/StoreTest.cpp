@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,11 +89,35 @@ TEST(PracticeStoreTest, GamesAndLandingsAreReadBackAsWritten) {
     EXPECT_EQ(all.factsMet, 3);
     EXPECT_EQ(store.totalsSince(5006000).games, 1);
 
-    const auto missed = store.missedFacts(2);
+    const auto missed = store.missedFacts(2, 100);
     EXPECT_EQ(missed.size(), 3U);
     for (const auto& m : missed) {
         EXPECT_EQ(m.gamesAgo, 0) << m.question;
     }
+}
+
+// Each miss knows how many games of its set came after it; only the newest games count.
+TEST(PracticeStoreTest, MissesAreCountedBackFromTheNewestGamesOfTheSet) {
+    TempFolder folder;
+    PracticeStore store(RecordFile(folder));
+    ASSERT_TRUE(store.open()) << store.problem();
+    for (int g = 0; g < 4; ++g) {
+        const auto game = store.addGame(g == 2 ? 5 : 4, 0, g);
+        ASSERT_TRUE(game);
+        const std::string question = "2+" + std::to_string(9 - g);
+        ASSERT_TRUE(store.addLanding(
+            *game, Pair(question, FactOutcome::Missed, "9+9", FactOutcome::Met), 0, g));
+    }
+    // Set 4 played games 0, 1 and 3; the newest two are 3 and 1.
+    const auto missed = store.missedFacts(4, 2);
+    ASSERT_EQ(missed.size(), 2U);
+    std::map<std::string, int> gamesAgo;
+    for (const auto& m : missed) {
+        gamesAgo[m.question] = m.gamesAgo;
+    }
+    EXPECT_EQ(gamesAgo, (std::map<std::string, int>{{"2+6", 0}, {"2+8", 1}}));
+    EXPECT_EQ(store.missedFacts(4, 10).size(), 3U);
+    EXPECT_TRUE(store.missedFacts(1, 10).empty());
 }
 
 // A file that is not a record of ours is kept beside it, byte for byte, and a new record starts.
