@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     game.setLandingObserver(&recorder);
     testing::Bot bot(game, platform, seed);
     for (int g = 0; g < games; ++g) {
-        // Mostly addition within 10, with a game of subtraction now and then.
-        bot.playGame(g % 4 == 3 ? 3 : 2, 100000);
+        // Mostly addition within 10, the last game too, with a game of subtraction now and then.
+        bot.playGame(g % 4 == 1 ? 3 : 2, 100000);
     }
     recorder.waitUntilWritten();
     std::cout << "practice_seed: " << games << " games in " << argv[1] << " (" << recorder.dropped()
