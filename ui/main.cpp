@@ -8,6 +8,7 @@
 #include "catalogue/AssetCatalogue.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
@@ -40,13 +41,19 @@ int main(int argc, char** argv) {
         report->raise();
         report->activateWindow();
     });
-    mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {
-        if (!leaderboard) {
-            leaderboard = std::make_unique<pondwise::Form2>(
-                pondwise::leaderboardFolder(), [&sounds](int number) { sounds.play(number); });
-        }
-        leaderboard->ShowResult(problemSet, score);
-    });
+    mainWindow.setResultHandOff(
+        [&leaderboard, &sounds, &report](int problemSet, std::int32_t score) {
+            // A report left open beside the game takes in the game just ended, once the recorder's
+            // thread has written its end.
+            if (report && report->isVisible()) {
+                QTimer::singleShot(500, report.get(), [&report] { report->refresh(); });
+            }
+            if (!leaderboard) {
+                leaderboard = std::make_unique<pondwise::Form2>(
+                    pondwise::leaderboardFolder(), [&sounds](int number) { sounds.play(number); });
+            }
+            leaderboard->ShowResult(problemSet, score);
+        });
     mainWindow.show();
     return QApplication::exec();
 }
