@@ -32,6 +32,9 @@ void Game::GameOver() {
         DoEvents();
         platform_.Sleep(kSweepStepMs);
     }
+    if (observer_ != nullptr) {
+        observer_->GameFinished(state.Score);
+    }
     platform_.GameEnded(state.ProblemSet, state.Score);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DisplayModel.h"
 #include "GameState.h"
+#include "LandingObserver.h"
 #include "Platform.h"
 #include "ProblemSets.h"
 
@@ -20,6 +21,9 @@ enum KeyCode : int { kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 }
 class Game {
   public:
     explicit Game(Platform& platform, ProblemSetSource problemSets = ProblemSetText);
+
+    // Told of every game and landing from now on; nullptr for none. Not owned.
+    void setLandingObserver(LandingObserver* observer) { observer_ = observer; }
 
     GameState state;
     DisplayModel view;
@@ -66,7 +70,9 @@ class Game {
     void LoadProblemSet();
     void DrawPreviewPair();
     void SettlePair();
-    void LandingCheck();
+    void LandingCheck(const std::array<bool, 2>& motherWaited);
+    [[nodiscard]] bool HasMother(const std::string& answer) const;
+    void ReportLanding(const std::array<bool, 2>& motherWaited);
     bool EntryTestEndsGame();
     void ChooseLevel(int level);
     void StartItem(int index);
@@ -77,6 +83,7 @@ class Game {
     void EndEvent();
 
     Platform& platform_;
+    LandingObserver* observer_ = nullptr;
     ProblemSetSource problemSets_;
     int eventDepth_ = 0;
     // The depth of the handler waiting inside DoEvents, the one place where events may enter.

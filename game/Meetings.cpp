@@ -12,16 +12,49 @@ constexpr int kPointsPerRank = 2000;
 constexpr int kLastPortraitRank = 4;
 } // namespace
 
-void Game::LandingCheck() {
+void Game::LandingCheck(const std::array<bool, 2>& motherWaited) {
     state.Matched = false;
     state.Chain = 0;
     CheckMeeting(state.PairX[0], state.PairY[0], state.Answer0);
     CheckMeeting(state.PairX[1], state.PairY[1], state.Answer1);
+    if (observer_ != nullptr) {
+        ReportLanding(motherWaited);
+    }
     if (state.Matched) {
         state.WavBuf = kMeetingSound;
         platform_.PlaySound(kMeetingSound, false);
         ResolveMeetings();
     }
+}
+
+bool Game::HasMother(const std::string& answer) const {
+    for (int x = 0; x < state.Cols; ++x) {
+        for (int y = 0; y < state.Rows; ++y) {
+            if (state.cell(x, y) == answer) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Told before the cascade: a meeting that a later sinking brings about is the board's doing,
+// not the tadpole's, so only the cells marked by the landing's own checks count as met.
+void Game::ReportLanding(const std::array<bool, 2>& motherWaited) {
+    std::array<LandedTadpole, 2> tadpoles;
+    for (std::size_t i = 0; i < 2; ++i) {
+        LandedTadpole& tadpole = tadpoles[i];
+        tadpole.question = view.PicB[i].Printed;
+        tadpole.answer = i == 0 ? state.Answer0 : state.Answer1;
+        if (state.cell(state.PairX[i], state.PairY[i]) == kMarked) {
+            tadpole.outcome = FactOutcome::Met;
+        } else if (motherWaited[i]) {
+            tadpole.outcome = FactOutcome::Missed;
+        } else {
+            tadpole.outcome = FactOutcome::NoMotherYet;
+        }
+    }
+    observer_->PairLanded(tadpoles, state.Score);
 }
 
 void Game::MarkCell(int x, int y) {

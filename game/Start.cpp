@@ -28,6 +28,9 @@ void Game::StartGame() {
         }
     }
     LoadProblemSet();
+    if (observer_ != nullptr) {
+        observer_->GameStarted(state.ProblemSet, state.LevelOffset);
+    }
     DrawPreviewPair();
     DealPair();
 }

@@ -40,9 +40,14 @@ void Game::SettlePair() {
         view.LabRes[static_cast<std::size_t>(n)].Caption = answer;
         PrintOnCell(n, answer);
     }
+    // Whether a mother already waited is a question about the board before this landing.
+    std::array<bool, 2> motherWaited{};
+    if (observer_ != nullptr) {
+        motherWaited = {HasMother(state.Answer0), HasMother(state.Answer1)};
+    }
     state.setCell(state.PairX[0], state.PairY[0], state.Answer0);
     state.setCell(state.PairX[1], state.PairY[1], state.Answer1);
-    LandingCheck();
+    LandingCheck(motherWaited);
     DealPair();
 }
 

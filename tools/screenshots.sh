@@ -6,8 +6,10 @@
 #   4-after-sweep.png         the board covered with blank frog mothers at the end
 #   5-rules.png               the rules window over the main window
 #   6-scale2-during-game.png  the game at twice the pixel density
+#   7-practice-report.png     the parents' practice report after a few seeded games
 # Without an X display it starts a private Xvfb. The program runs from a temporary copy, so its
-# leaderboard files never land in the build folder.
+# leaderboard files never land in the build folder, and its practice record and settings stay in
+# that copy's folder too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # xdotool finds the Chinese window titles only in a UTF-8 locale.
@@ -18,7 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 out=build/screenshots
 mkdir -p "$out"
-cmake --build --preset dev --target pondwise >/dev/null
+cmake --build --preset dev --target pondwise practice_seed >/dev/null
 
 work=$(mktemp -d)
 pid=""
@@ -28,6 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cp build/dev/ui/pondwise "$work/"
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 
 start_game_window() {
     "$work/pondwise" 2>/dev/null &
@@ -45,10 +48,12 @@ stop_game_window() {
 
 shoot() { import -window "$win" "$out/$1.png"; }
 
+# Alt gives the menu bar the keyboard and Enter opens the Start menu at its first item: the
+# arrows steer the pair unless a menu is open, and move between menus once one is.
 choose_demonstration() {
     xdotool key alt
     sleep 0.2
-    xdotool key Down
+    xdotool key Return
     sleep 0.3
 }
 
@@ -86,7 +91,9 @@ sleep 0.3
 shoot 4-after-sweep
 
 xdotool windowfocus --sync "$win"
-xdotool key alt Right Right Down
+xdotool key alt
+sleep 0.2
+xdotool key Return Right Right
 sleep 0.3
 xdotool key Return
 rules=$(timeout 5 xdotool search --sync --name '^玩法$' | head -1)
@@ -99,5 +106,19 @@ choose_demonstration
 xdotool key Return
 play_a_few_pairs
 shoot 6-scale2-during-game
+stop_game_window
+# The report as a parent finds it after an afternoon's games.
+rm -rf "$XDG_DATA_HOME"
+build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 5 >/dev/null
+start_game_window
+# From the Start menu, Left goes round to the last menu, the parents'.
+xdotool key alt
+sleep 0.2
+xdotool key Return Left
+sleep 0.3
+xdotool key Return
+report=$(timeout 5 xdotool search --sync --name '^练习报告$' | head -1)
+sleep 0.5
+import -window "$report" "$out/7-practice-report.png"
 stop_game_window
 echo "Screenshots in $out/"

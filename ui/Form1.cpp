@@ -5,6 +5,8 @@
 #include "CheckMarkStyle.h"
 #include "Form3.h"
 #include "Layout.h"
+#include "SoundPlayer.h"
+#include "SoundSetting.h"
 #include "catalogue/AssetCatalogue.h"
 
 #include <QAction>
@@ -26,7 +28,8 @@ const std::array<const char*, 3> kLevelCaptions{"低", "中", "高"};
 Form1::Form1(SoundPlayer& sounds, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      platform_(sounds), game_(platform_), board_(new BoardView(game_.view, this)) {
+      platform_(sounds), game_(platform_), board_(new BoardView(game_.view, this)),
+      sounds_(sounds) {
     Form_Load();
 }
 
@@ -83,6 +86,31 @@ void Form1::createMenus() {
     QMenu* helpM = menuBar()->addMenu(QStringLiteral("帮助"));
     Mhow_ = helpM->addAction(QStringLiteral("玩法"));
     connect(Mhow_, &QAction::triggered, this, &Form1::Mhow_Click);
+    createParentsMenu(checkMarks);
+}
+
+// Beyond the game itself, for the grown-ups: the practice report and the sound switch, which
+// starts as last chosen.
+void Form1::createParentsMenu(QStyle* checkMarks) {
+    QMenu* parents = menuBar()->addMenu(QStringLiteral("家长"));
+    parents->setStyle(checkMarks);
+    report_ = parents->addAction(QStringLiteral("练习报告…"));
+    connect(report_, &QAction::triggered, this, [this] {
+        if (openReport_) {
+            openReport_();
+        }
+    });
+    sound_ = parents->addAction(QStringLiteral("声音"));
+    sound_->setCheckable(true);
+    const bool on = soundSwitchedOn();
+    sound_->setChecked(on);
+    sounds_.setMuted(!on);
+    connect(sound_, &QAction::toggled, this, &Form1::switchSound);
+}
+
+void Form1::switchSound(bool on) {
+    sounds_.setMuted(!on);
+    rememberSoundSwitch(on);
 }
 
 void Form1::setResultHandOff(std::function<void(int, std::int32_t)> handOff) {

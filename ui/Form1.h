@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QStyle;
 
 namespace pondwise {
 
@@ -29,11 +30,15 @@ class Form1 : public QMainWindow {
 
     // Where a finished game's problem set and score go: the leaderboard window.
     void setResultHandOff(std::function<void(int problemSet, std::int32_t score)> handOff);
+    // What the practice report item opens; the window is made by whoever owns the record.
+    void setPracticeReportOpener(std::function<void()> open) { openReport_ = std::move(open); }
 
     // Menu items as the player sees them: Start items 1 to 5, levels 0 (Low) to 2 (High).
     [[nodiscard]] QAction* startItem(int index) const;
     [[nodiscard]] QAction* levelItem(int level) const;
     [[nodiscard]] QAction* howToPlayItem() const { return Mhow_; }
+    [[nodiscard]] QAction* practiceReportItem() const { return report_; }
+    [[nodiscard]] QAction* soundItem() const { return sound_; }
     [[nodiscard]] BoardView* board() const { return board_; }
     [[nodiscard]] const Game& game() const { return game_; }
     [[nodiscard]] Game& game() { return game_; }
@@ -53,6 +58,8 @@ class Form1 : public QMainWindow {
   private:
     void Form_Load();
     void createMenus();
+    void createParentsMenu(QStyle* checkMarks);
+    void switchSound(bool on);
     template <typename Handler> void handle(Handler&& handler);
     void showModel();
 
@@ -62,6 +69,10 @@ class Form1 : public QMainWindow {
     std::array<QAction*, 6> b1_{};
     std::array<QAction*, 3> levels_{};
     QAction* Mhow_ = nullptr;
+    QAction* report_ = nullptr;
+    QAction* sound_ = nullptr;
+    SoundPlayer& sounds_;
+    std::function<void()> openReport_;
     QPointer<Form3> rules_;
     std::unique_ptr<ArrowKeys> arrowKeys_;
     bool closeHeldBack_ = false;

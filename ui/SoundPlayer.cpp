@@ -12,7 +12,8 @@ SoundPlayer::~SoundPlayer() = default;
 
 int SoundPlayer::play(int number) {
     const Samples& samples = samplesOf(number);
-    if (samples.sampleRate > 0) {
+    if (samples.sampleRate > 0 && !muted_) {
+        ++soundsSent_;
         output_->start(samples.signed16, samples.sampleRate, samples.channels);
     }
     return samples.durationMs;

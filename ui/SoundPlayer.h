@@ -19,7 +19,13 @@ class SoundPlayer {
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
     // Starts sound `number` and returns at once with how long it lasts, in milliseconds.
+    // While muted nothing is heard, but the length is the same, so no wait changes.
     int play(int number);
+
+    void setMuted(bool muted) { muted_ = muted; }
+    [[nodiscard]] bool muted() const { return muted_; }
+    // How many sounds have been sent to the output so far.
+    [[nodiscard]] int soundsSent() const { return soundsSent_; }
 
   private:
     struct Samples {
@@ -34,6 +40,8 @@ class SoundPlayer {
 
     std::map<int, Samples> samples_;
     std::unique_ptr<PulseOutput> output_;
+    bool muted_ = false;
+    int soundsSent_ = 0;
 };
 
 } // namespace pondwise

@@ -1,10 +1,14 @@
 #include "Form1.h"
 #include "Form2.h"
 #include "LeaderboardFolder.h"
+#include "PracticeFolder.h"
+#include "PracticeRecorder.h"
+#include "ReportWindow.h"
 #include "SoundPlayer.h"
 #include "catalogue/AssetCatalogue.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
@@ -21,14 +25,35 @@ int main(int argc, char** argv) {
     // The leaderboard is made at the first game's end, not at start-up, so the main window shows
     // sooner; from then on it is one window whose list lives for the whole run.
     std::unique_ptr<pondwise::Form2> leaderboard;
+    // The practice record opens its file at the first landing, on a thread of its own; the
+    // report window is made when first asked for. Both outlive the main window's game.
+    pondwise::PracticeRecorder recorder(pondwise::practiceRecordFile().toStdString());
+    std::unique_ptr<pondwise::ReportWindow> report;
     pondwise::Form1 mainWindow(sounds);
-    mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {
-        if (!leaderboard) {
-            leaderboard = std::make_unique<pondwise::Form2>(
-                pondwise::leaderboardFolders(), [&sounds](int number) { sounds.play(number); });
+    mainWindow.game().setLandingObserver(&recorder);
+    mainWindow.setPracticeReportOpener([&report] {
+        if (!report) {
+            report = std::make_unique<pondwise::ReportWindow>(pondwise::practiceRecordFile());
+        } else {
+            report->refresh();
         }
-        leaderboard->ShowResult(problemSet, score);
+        report->show();
+        report->raise();
+        report->activateWindow();
     });
+    mainWindow.setResultHandOff(
+        [&leaderboard, &sounds, &report](int problemSet, std::int32_t score) {
+            // A report left open beside the game takes in the game just ended, once the recorder's
+            // thread has written its end.
+            if (report && report->isVisible()) {
+                QTimer::singleShot(500, report.get(), [&report] { report->refresh(); });
+            }
+            if (!leaderboard) {
+                leaderboard = std::make_unique<pondwise::Form2>(
+                    pondwise::leaderboardFolders(), [&sounds](int number) { sounds.play(number); });
+            }
+            leaderboard->ShowResult(problemSet, score);
+        });
     mainWindow.show();
     return QApplication::exec();
 }

@@ -4,10 +4,12 @@
 // at a meeting, and the end sweep filling the board from the top-left cell on.
 #include "BoardReading.h"
 #include "GameWindow.h"
+#include "PracticeStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QtTest>
 #include <algorithm>
@@ -65,9 +67,56 @@ class DemoGameTest : public QObject {
         QVERIFY2(seen.meeting, "no meeting in three games");
         QVERIFY2(seen.partialSweep, "the end sweep was never seen under way");
         QVERIFY(!QDir(window_.listFolder()).entryList({QStringLiteral("tevo1.tmp")}).isEmpty());
+        landingsSeen_ = seen.settledLandings;
+        gamesPlayed_ = seen.games;
+    }
+
+    // The games just played are in the practice record, and the parents' menu opens the report
+    // over it, showing the facts met in their colour.
+    void practiceReportShowsTheGamesPlayed() {
+        QVERIFY(landingsSeen_ > 0);
+        pondwise::PracticeStore store(window_.practiceRecord().toStdString());
+        QVERIFY2(store.open(), store.problem().c_str());
+        QCOMPARE(store.gameCount(), gamesPlayed_);
+        int landings = 0;
+        int met = 0;
+        store.forEachLanding([&](const pondwise::StoredLanding& l) {
+            QCOMPARE(l.problemSet, 1);
+            ++landings;
+            met += l.outcome == pondwise::FactOutcome::Met ? 1 : 0;
+        });
+        // Two tadpoles for each landing seen on the screen, and more that landed unwatched.
+        QVERIFY2(landings >= 2 * landingsSeen_, qPrintable(QString::number(landings)));
+        QVERIFY(met > 0);
+
+        window_.focus();
+        // The Start menu opened from the keyboard; Left goes round to the parents' menu.
+        window_.keys({QStringLiteral("alt")});
+        QThread::msleep(200);
+        window_.keys({QStringLiteral("Return"), QStringLiteral("Left")});
+        QThread::msleep(300);
+        window_.keys({QStringLiteral("Return")});
+        const QString report = GameWindow::findWindow(QStringLiteral("^练习报告$"), 10);
+        QVERIFY2(!report.isEmpty(), "the practice report did not open");
+        QThread::msleep(500);
+        const QRect area = GameWindow::clientRect(report);
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                .toImage();
+        const QColor metColour(190, 226, 180);
+        bool metShown = false;
+        for (int y = 0; y < shot.height() && !metShown; y += 2) {
+            for (int x = 0; x < shot.width() && !metShown; x += 2) {
+                metShown = shot.pixelColor(x, y) == metColour;
+            }
+        }
+        QVERIFY2(metShown, "no fact met is shown on the report");
     }
 
   private:
+    int landingsSeen_ = 0;
+    int gamesPlayed_ = 0;
+
     BoardReading read() const { return readBoard(window_.board()); }
 
     // Keys reach a slow build (the sanitizers', on a busy machine) late. The board is read until

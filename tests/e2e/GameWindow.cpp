@@ -46,6 +46,12 @@ bool GameWindow::start() {
     }
     program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels
                                                : QProcess::ForwardedErrorChannel);
+    // The practice record and the settings go to the copy's folder, not the user's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder_.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       folder_.filePath(QStringLiteral("config")));
+    program_.setProcessEnvironment(environment);
     program_.start(copy, {});
     if (!program_.waitForStarted()) {
         return false;

@@ -29,6 +29,10 @@ class GameWindow {
     // Moves the leaderboard away from the board, so that it hides nothing.
     void moveLeaderboardAside() const;
     [[nodiscard]] QString listFolder() const { return folder_.path(); }
+    // The program's practice record.
+    [[nodiscard]] QString practiceRecord() const {
+        return folder_.filePath(QStringLiteral("data/pondwise/practice.sqlite3"));
+    }
     [[nodiscard]] const QString& window() const { return window_; }
     [[nodiscard]] QProcess& process() { return program_; }
 

@@ -5,6 +5,7 @@
 #include "Form1.h"
 #include "Form3.h"
 #include "SoundPlayer.h"
+#include "SoundSetting.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -82,6 +83,12 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The sound switch is remembered in a configuration folder of the tests' own.
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        pondwise::rememberSoundSwitch(true);
+    }
+
     void init() {
         window_ = std::make_unique<Form1>(sounds_);
         results_.clear();
@@ -107,11 +114,15 @@ class MainWindowTest : public QObject {
     // The menus in their order with their captions; Low carries the only check mark at first.
     void menusWithTheirCaptionsAndMarks() {
         const QList<QAction*> menus = window_->menuBar()->actions();
-        QCOMPARE(captionsOf(menus), (QStringList{"开始", "级别设置", "帮助"}));
+        QCOMPARE(captionsOf(menus), (QStringList{"开始", "级别设置", "帮助", "家长"}));
         QCOMPARE(captionsOf(menus[0]->menu()->actions()),
                  (QStringList{"演示", "10以内加法", "10以内减法", "20以内加法", "20以内减法"}));
         QCOMPARE(captionsOf(menus[1]->menu()->actions()), (QStringList{"低", "中", "高"}));
         QCOMPARE(captionsOf(menus[2]->menu()->actions()), QStringList{"玩法"});
+        QCOMPARE(captionsOf(menus[3]->menu()->actions()), (QStringList{"练习报告…", "声音"}));
+        QVERIFY(!window_->practiceReportItem()->isCheckable());
+        QVERIFY(window_->soundItem()->isCheckable());
+        QVERIFY(window_->soundItem()->isChecked());
         for (int index = 1; index <= 5; ++index) {
             QVERIFY(window_->startItem(index)->isCheckable());
             QVERIFY(!window_->startItem(index)->isChecked());
@@ -414,6 +425,53 @@ class MainWindowTest : public QObject {
     pondwise::SoundPlayer sounds_;
     std::unique_ptr<Form1> window_;
     std::vector<Result> results_;
+
+    // Sound off: nothing reaches the output, every sound still lasts as long, and the choice
+    // is there again at the next run.
+    void soundSwitchSilencesAndIsRemembered() {
+        QAction* sound = window_->soundItem();
+        const int lengthOn = sounds_.play(106);
+        const int sentBefore = sounds_.soundsSent();
+        QVERIFY(sentBefore > 0);
+        sound->trigger();
+        QVERIFY(!sound->isChecked());
+        QVERIFY(sounds_.muted());
+        QCOMPARE(sounds_.play(106), lengthOn);
+        QCOMPARE(sounds_.play(104), sounds_.play(104));
+        QCOMPARE(sounds_.soundsSent(), sentBefore);
+        QVERIFY(!pondwise::soundSwitchedOn());
+
+        // A landing with a meeting under the switched-off sound: no sound, the pause as long.
+        window_->b1_Click(1);
+        pondwise::testing::SetBoard(window_->game(), {". . 5 . . ."});
+        putPair(window_->game(), 3, 9, "5", 4, 9, "x");
+        QElapsedTimer clock;
+        clock.start();
+        window_->game().Timer1_Timer();
+        QVERIFY(clock.elapsed() >= 450);
+        QCOMPARE(sounds_.soundsSent(), sentBefore);
+
+        window_.reset();
+        window_ = std::make_unique<Form1>(sounds_);
+        QVERIFY(!window_->soundItem()->isChecked());
+        QVERIFY(sounds_.muted());
+        window_->soundItem()->trigger();
+        QVERIFY(!sounds_.muted());
+        QVERIFY(pondwise::soundSwitchedOn());
+        sounds_.play(104);
+        QCOMPARE(sounds_.soundsSent(), sentBefore + 1);
+    }
+
+    // The report item hands over to whoever keeps the record, and the game goes on meanwhile.
+    void reportItemOpensTheReportWithoutPausing() {
+        int opened = 0;
+        window_->setPracticeReportOpener([&opened] { ++opened; });
+        window_->b1_Click(2);
+        window_->practiceReportItem()->trigger();
+        QCOMPARE(opened, 1);
+        QVERIFY(window_->platform().tickTimer().isActive());
+        QVERIFY(window_->isEnabled());
+    }
 };
 
 QTEST_MAIN(MainWindowTest)

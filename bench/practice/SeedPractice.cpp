@@ -1,0 +1,39 @@
+// Plays a few seeded games with the seeded bot and keeps them in a practice record, as if a
+// child had played them this afternoon: the record the report's screenshot shows.
+//   practice_seed FILE [GAMES] [SEED]
+#include "Bot.h"
+#include "PracticeRecorder.h"
+#include "VirtualPlatform.h"
+
+#include <chrono>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: practice_seed FILE [GAMES] [SEED]\n";
+        return 2;
+    }
+    const int games = argc > 2 ? std::stoi(argv[2]) : 8;
+    const auto seed = static_cast<std::uint32_t>(argc > 3 ? std::stoul(argv[3]) : 5);
+    using namespace pondwise;
+    testing::VirtualPlatform platform(seed);
+    // The games end a little before now, one after the other on the virtual clock.
+    const std::int64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count() -
+                               2 * 3600 * 1000;
+    PracticeRecorder recorder(argv[1], [&] { return start + platform.now; });
+    Game game(platform);
+    game.Form_Load("/pond/");
+    game.setLandingObserver(&recorder);
+    testing::Bot bot(game, platform, seed);
+    for (int g = 0; g < games; ++g) {
+        // Mostly addition within 10, the last game too, with a game of subtraction now and then.
+        bot.playGame(g % 4 == 1 ? 3 : 2, 100000);
+    }
+    recorder.waitUntilWritten();
+    std::cout << "practice_seed: " << games << " games in " << argv[1] << " (" << recorder.dropped()
+              << " dropped)\n";
+    return recorder.dropped() == 0 ? 0 : 1;
+}

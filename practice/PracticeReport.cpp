@@ -1,0 +1,174 @@
+#include "PracticeReport.h"
+
+#include "ProblemSets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ctime>
+#include <map>
+
+namespace pondwise {
+
+namespace {
+constexpr int kChartGames = 30;
+constexpr double kHalfLifeGames = 10.0;
+// A miss 100 games ago weighs a thousandth of one today: older games change nothing.
+constexpr int kPractiseGames = 100;
+
+struct FactNumbers {
+    int first = 0;
+    int second = 0;
+    char operation = '+';
+};
+
+std::optional<FactNumbers> ParseFact(const std::string& question) {
+    const std::size_t sign = question.find_first_of("+-", 1);
+    if (sign == std::string::npos) {
+        return std::nullopt;
+    }
+    try {
+        return FactNumbers{std::stoi(question.substr(0, sign)),
+                           std::stoi(question.substr(sign + 1)), question[sign]};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string LocalTime(std::int64_t ms) {
+    const auto seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::string LevelName(int levelOffset) {
+    return levelOffset >= 6000 ? "高" : levelOffset >= 3000 ? "中" : "低";
+}
+
+} // namespace
+
+FactStanding StandingOf(const FactCounts& counts) {
+    if (counts.met + counts.missed == 0) {
+        return FactStanding::NotYetSeen;
+    }
+    if (counts.missed == 0) {
+        return FactStanding::MetEveryTime;
+    }
+    return counts.missed > counts.met ? FactStanding::MostlyMissed : FactStanding::Mixed;
+}
+
+FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts) {
+    FactGrid grid;
+    std::vector<std::pair<FactNumbers, std::string>> facts;
+    ParseProblemSet(ProblemSetText(100 + problemSet), [&](const ProblemItem& item) {
+        if (const auto numbers = ParseFact(item.question)) {
+            facts.emplace_back(*numbers, item.question);
+        }
+        return true;
+    });
+    for (const auto& [numbers, question] : facts) {
+        grid.operation = numbers.operation;
+        grid.rows.push_back(numbers.first);
+        grid.columns.push_back(numbers.second);
+    }
+    for (auto* axis : {&grid.rows, &grid.columns}) {
+        std::sort(axis->begin(), axis->end());
+        axis->erase(std::unique(axis->begin(), axis->end()), axis->end());
+    }
+    grid.cells.assign(grid.rows.size(),
+                      std::vector<std::optional<FactCounts>>(grid.columns.size()));
+    const auto indexOf = [](const std::vector<int>& axis, int value) {
+        return static_cast<std::size_t>(std::lower_bound(axis.begin(), axis.end(), value) -
+                                        axis.begin());
+    };
+    for (const auto& [numbers, question] : facts) {
+        auto& cell =
+            grid.cells[indexOf(grid.rows, numbers.first)][indexOf(grid.columns, numbers.second)];
+        cell = FactCounts{question, 0, 0, 0};
+        const auto found = std::find_if(counts.begin(), counts.end(), [&](const FactCounts& c) {
+            return c.question == question;
+        });
+        if (found != counts.end()) {
+            cell = *found;
+        }
+    }
+    return grid;
+}
+
+std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed, std::size_t count) {
+    std::map<std::string, double> weights;
+    for (const MissedFact& m : missed) {
+        weights[m.question] += std::exp2(-m.gamesAgo / kHalfLifeGames);
+    }
+    std::vector<std::pair<std::string, double>> ranked(weights.begin(), weights.end());
+    // Equal weights keep the order of the questions' texts, so the list does not flicker.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> facts;
+    for (std::size_t i = 0; i < ranked.size() && i < count; ++i) {
+        facts.push_back(ranked[i].first);
+    }
+    return facts;
+}
+
+PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet,
+                                  std::int64_t startOfTodayMs) {
+    PracticeReport report;
+    report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet));
+    report.lastGames = store.lastGames(problemSet, kChartGames);
+    report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames));
+    report.today = store.totalsSince(startOfTodayMs);
+    report.anyGame = store.gameCount() > 0;
+    return report;
+}
+
+std::string ProblemSetName(int problemSet) {
+    static const std::array<const char*, 6> kNames{"",           "演示",       "10以内加法",
+                                                   "10以内减法", "20以内加法", "20以内减法"};
+    return problemSet >= 1 && problemSet <= 5 ? kNames[static_cast<std::size_t>(problemSet)]
+                                              : std::to_string(problemSet);
+}
+
+std::string OutcomeName(FactOutcome outcome) {
+    switch (outcome) {
+    case FactOutcome::Met:
+        return "找到妈妈";
+    case FactOutcome::Missed:
+        return "错过妈妈";
+    case FactOutcome::NoMotherYet:
+        return "还没有妈妈";
+    }
+    return {};
+}
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') {
+            quoted += '"';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string LandingsCsv(PracticeStore& store) {
+    // The byte-order mark is how a spreadsheet knows the Chinese texts are UTF-8.
+    std::string csv = "\xEF\xBB\xBF";
+    csv += "局,题组,级别,时间,题目,答案,结果\r\n";
+    store.forEachLanding([&csv](const StoredLanding& l) {
+        csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet)) + ',' +
+               LevelName(l.levelOffset) + ',' + LocalTime(l.landedAtMs) + ',' +
+               CsvField(l.question) + ',' + CsvField(l.answer) + ',' + OutcomeName(l.outcome) +
+               "\r\n";
+    });
+    return csv;
+}
+
+} // namespace pondwise

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "PracticeStore.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pondwise {
+
+// How a fact has gone, at a glance.
+enum class FactStanding {
+    MetEveryTime, // met at least once and never missed
+    Mixed,        // missed now and then, met at least as often
+    MostlyMissed, // missed more often than met
+    NotYetSeen,   // never landed where its mother waited
+};
+
+FactStanding StandingOf(const FactCounts& counts);
+
+// The facts of one set as a table: rows by the first number (the first addend or the
+// minuend), columns by the second; a cell without a fact of the set is empty.
+struct FactGrid {
+    char operation = '+';
+    std::vector<int> rows;
+    std::vector<int> columns;
+    // cells[row][column]
+    std::vector<std::vector<std::optional<FactCounts>>> cells;
+};
+
+FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts);
+
+// The facts most often missed, a miss weighing half as much ten games later; at most `count`.
+std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed,
+                                         std::size_t count = 5);
+
+// Everything the report shows for one set.
+struct PracticeReport {
+    FactGrid grid;
+    std::vector<GameScore> lastGames; // oldest first, at most 30
+    std::vector<std::string> toPractise;
+    PlayTotals today;
+    bool anyGame = false;
+};
+
+PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet,
+                                  std::int64_t startOfTodayMs);
+
+// Names the spreadsheet shows.
+std::string ProblemSetName(int problemSet);
+std::string OutcomeName(FactOutcome outcome);
+
+// Every stored landing as CSV for a spreadsheet: UTF-8 with a byte-order mark, a header row,
+// CR LF line ends, fields quoted where they hold a comma, a quote or a line break. Times are
+// written in the local time zone.
+std::string LandingsCsv(PracticeStore& store);
+std::string CsvField(std::string_view text);
+
+} // namespace pondwise

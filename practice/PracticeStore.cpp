@@ -1,0 +1,429 @@
+#include "PracticeStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
+#include <system_error>
+#include <thread>
+
+namespace pondwise {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS games(
+    id INTEGER PRIMARY KEY,
+    problem_set INTEGER NOT NULL,
+    level_offset INTEGER NOT NULL,
+    started_at INTEGER NOT NULL,
+    ended_at INTEGER NOT NULL,
+    score INTEGER NOT NULL DEFAULT 0,
+    finished INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS landings(
+    id INTEGER PRIMARY KEY,
+    game_id INTEGER NOT NULL REFERENCES games(id),
+    problem_set INTEGER NOT NULL,
+    landed_at INTEGER NOT NULL,
+    question TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    outcome INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS landings_by_fact ON landings(problem_set, outcome, question, game_id);
+CREATE INDEX IF NOT EXISTS landings_by_game ON landings(problem_set, outcome, game_id, question);
+CREATE INDEX IF NOT EXISTS landings_by_time ON landings(landed_at, outcome);
+CREATE INDEX IF NOT EXISTS games_by_set ON games(problem_set, id);
+CREATE INDEX IF NOT EXISTS games_by_time ON games(started_at);
+)sql";
+
+// A prepared statement that is finalised however its scope is left.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+            stmt_ = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    [[nodiscard]] bool ok() const { return stmt_ != nullptr; }
+    Statement& bind(int index, std::int64_t value) {
+        sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    Statement& bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return stmt_ == nullptr ? SQLITE_ERROR : sqlite3_step(stmt_); }
+    int reset() { return sqlite3_reset(stmt_); }
+    [[nodiscard]] std::int64_t integer(int column) const {
+        return sqlite3_column_int64(stmt_, column);
+    }
+    [[nodiscard]] std::string text(int column) const {
+        const auto* bytes = sqlite3_column_text(stmt_, column);
+        return bytes == nullptr
+                   ? std::string{}
+                   : std::string(reinterpret_cast<const char*>(bytes),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    }
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string StampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+} // namespace
+
+PracticeStore::PracticeStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+PracticeStore::~PracticeStore() {
+    close();
+}
+
+void PracticeStore::close() {
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool PracticeStore::fail(const std::string& what) {
+    problem_ = what;
+    failedWith_ = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    if (db_ != nullptr) {
+        problem_ += ": ";
+        problem_ += sqlite3_errmsg(db_);
+    }
+    return false;
+}
+
+bool PracticeStore::open(int waitMs) {
+    if (db_ != nullptr) {
+        return true;
+    }
+    // Switching a new file to WAL takes it for a moment without asking the busy handler, so a
+    // second program opening it then is told "locked" at once: try again for a while.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (openOnce()) {
+            return true;
+        }
+        if (!lockedByAnother_ || std::chrono::steady_clock::now() >= giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool PracticeStore::openOnce() {
+    lockedByAnother_ = false;
+    failedWith_ = 0;
+    problem_.clear();
+    movedAside_.reset();
+    std::error_code error;
+    std::filesystem::create_directories(file_.parent_path(), error);
+    if (error) {
+        problem_ =
+            "cannot make the folder " + file_.parent_path().string() + ": " + error.message();
+        return false;
+    }
+    if (openFile() && prepareSchema()) {
+        return true;
+    }
+    // The code of the failure itself: finalising a statement afterwards clears the connection's.
+    const int code = failedWith_ & 0xff;
+    const bool damaged = IsDamage(code);
+    lockedByAnother_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    close();
+    if (!damaged) {
+        return false;
+    }
+    // A damaged file is kept for whoever wants to look at it, and the record starts anew.
+    if (!moveAside()) {
+        return false;
+    }
+    return openFile() && prepareSchema();
+}
+
+bool PracticeStore::openFile() {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        fail("cannot open " + file_.string());
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    setBusyTimeout(200);
+    return true;
+}
+
+bool PracticeStore::prepareSchema() {
+    // WAL lets the report read while a game writes, and two programs record side by side.
+    // NORMAL keeps every committed landing through a crash of the program.
+    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        return fail("cannot use " + file_.string());
+    }
+    Statement version(db_, "PRAGMA user_version");
+    if (version.step() != SQLITE_ROW) {
+        return fail("cannot read " + file_.string());
+    }
+    const std::int64_t found = version.integer(0);
+    if (found > kSchemaVersion) {
+        return fail(file_.string() + " was written by a newer Pondwise");
+    }
+    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("cannot prepare " + file_.string());
+    }
+    if (found == 0) {
+        sqlite3_exec(db_, "PRAGMA user_version=1", nullptr, nullptr, nullptr);
+    }
+    // The first pages are read now, so a file damaged there is found at once.
+    Statement probe(db_, "SELECT count(*) FROM games WHERE id = (SELECT max(id) FROM games)");
+    if (probe.step() != SQLITE_ROW) {
+        return fail("cannot read " + file_.string());
+    }
+    return true;
+}
+
+bool PracticeStore::moveAside() {
+    const std::filesystem::path aside =
+        file_.parent_path() / (file_.filename().string() + ".damaged-" + StampNow());
+    std::error_code error;
+    std::filesystem::rename(file_, aside, error);
+    if (error) {
+        problem_ = "cannot move the damaged " + file_.string() + " aside: " + error.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path side = file_;
+        side += suffix;
+        std::filesystem::path sideAside = aside;
+        sideAside += suffix;
+        std::filesystem::rename(side, sideAside, error);
+    }
+    movedAside_ = aside;
+    return true;
+}
+
+void PracticeStore::setBusyTimeout(int milliseconds) {
+    if (db_ != nullptr) {
+        sqlite3_busy_timeout(db_, milliseconds);
+    }
+}
+
+std::optional<std::int64_t> PracticeStore::addGame(int problemSet, int levelOffset,
+                                                   std::int64_t startedAtMs) {
+    if (db_ == nullptr) {
+        return std::nullopt;
+    }
+    Statement insert(db_, "INSERT INTO games(problem_set, level_offset, started_at, ended_at) "
+                          "VALUES(?, ?, ?, ?)");
+    insert.bind(1, problemSet).bind(2, levelOffset).bind(3, startedAtMs).bind(4, startedAtMs);
+    if (insert.step() != SQLITE_DONE) {
+        fail("cannot store a game");
+        return std::nullopt;
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool PracticeStore::addLanding(std::int64_t gameId, const std::array<LandedTadpole, 2>& tadpoles,
+                               std::int32_t score, std::int64_t landedAtMs) {
+    if (db_ == nullptr) {
+        return false;
+    }
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("cannot store a landing");
+    }
+    Statement insert(db_, "INSERT INTO landings(game_id, problem_set, landed_at, question, "
+                          "answer, outcome) SELECT ?, problem_set, ?, ?, ?, ? FROM games "
+                          "WHERE id = ?");
+    bool stored = insert.ok();
+    for (const LandedTadpole& t : tadpoles) {
+        insert.bind(1, gameId).bind(2, landedAtMs).bind(3, t.question).bind(4, t.answer);
+        insert.bind(5, static_cast<std::int64_t>(t.outcome)).bind(6, gameId);
+        stored = stored && insert.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+        insert.reset();
+    }
+    // The game's score and end move along, so a game that never reaches its end still counts.
+    Statement update(db_, "UPDATE games SET score = ?, ended_at = ? WHERE id = ?");
+    update.bind(1, score).bind(2, landedAtMs).bind(3, gameId);
+    stored = stored && update.step() == SQLITE_DONE;
+    if (!stored) {
+        fail("cannot store a landing");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail("cannot store a landing");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool PracticeStore::finishGame(std::int64_t gameId, std::int32_t score, std::int64_t endedAtMs) {
+    if (db_ == nullptr) {
+        return false;
+    }
+    Statement update(db_, "UPDATE games SET score = ?, ended_at = ?, finished = 1 WHERE id = ?");
+    update.bind(1, score).bind(2, endedAtMs).bind(3, gameId);
+    if (update.step() != SQLITE_DONE) {
+        return fail("cannot store a game's end");
+    }
+    return true;
+}
+
+std::vector<FactCounts> PracticeStore::factCounts(int problemSet) {
+    std::vector<FactCounts> counts;
+    if (db_ == nullptr) {
+        return counts;
+    }
+    Statement select(db_, "SELECT question, outcome, count(*) FROM landings WHERE problem_set = ? "
+                          "GROUP BY outcome, question");
+    select.bind(1, problemSet);
+    while (select.step() == SQLITE_ROW) {
+        const std::string question = select.text(0);
+        auto found = std::find_if(counts.begin(), counts.end(),
+                                  [&](const FactCounts& c) { return c.question == question; });
+        if (found == counts.end()) {
+            counts.push_back(FactCounts{question, 0, 0, 0});
+            found = counts.end() - 1;
+        }
+        const auto n = static_cast<int>(select.integer(2));
+        switch (static_cast<FactOutcome>(select.integer(1))) {
+        case FactOutcome::Met:
+            found->met += n;
+            break;
+        case FactOutcome::Missed:
+            found->missed += n;
+            break;
+        case FactOutcome::NoMotherYet:
+            found->noMotherYet += n;
+            break;
+        }
+    }
+    return counts;
+}
+
+std::vector<GameScore> PracticeStore::lastGames(int problemSet, int count) {
+    std::vector<GameScore> games;
+    if (db_ == nullptr) {
+        return games;
+    }
+    Statement select(db_, "SELECT id, started_at, score FROM games WHERE problem_set = ? "
+                          "ORDER BY id DESC LIMIT ?");
+    select.bind(1, problemSet).bind(2, count);
+    while (select.step() == SQLITE_ROW) {
+        games.push_back(GameScore{select.integer(0), select.integer(1),
+                                  static_cast<std::int32_t>(select.integer(2))});
+    }
+    std::reverse(games.begin(), games.end());
+    return games;
+}
+
+std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games) {
+    std::vector<MissedFact> missed;
+    if (db_ == nullptr) {
+        return missed;
+    }
+    // The newest games of the set from the newest down, so that each landing knows how long
+    // ago it was.
+    std::vector<std::int64_t> gameIds;
+    Statement recent(db_, "SELECT id FROM games WHERE problem_set = ? ORDER BY id DESC LIMIT ?");
+    recent.bind(1, problemSet).bind(2, games);
+    while (recent.step() == SQLITE_ROW) {
+        gameIds.push_back(recent.integer(0));
+    }
+    if (gameIds.empty()) {
+        return missed;
+    }
+    Statement select(db_, "SELECT question, game_id FROM landings WHERE problem_set = ? AND "
+                          "outcome = ? AND game_id >= ?");
+    select.bind(1, problemSet)
+        .bind(2, static_cast<std::int64_t>(FactOutcome::Missed))
+        .bind(3, gameIds.back());
+    while (select.step() == SQLITE_ROW) {
+        const std::int64_t gameId = select.integer(1);
+        const auto newer =
+            std::lower_bound(gameIds.begin(), gameIds.end(), gameId, std::greater<>());
+        missed.push_back(MissedFact{select.text(0), static_cast<int>(newer - gameIds.begin())});
+    }
+    return missed;
+}
+
+PlayTotals PracticeStore::totalsSince(std::int64_t sinceMs) {
+    PlayTotals totals;
+    if (db_ == nullptr) {
+        return totals;
+    }
+    Statement games(db_, "SELECT count(*), coalesce(sum(ended_at - started_at), 0) FROM games "
+                         "WHERE started_at >= ?");
+    games.bind(1, sinceMs);
+    if (games.step() == SQLITE_ROW) {
+        totals.games = static_cast<int>(games.integer(0));
+        totals.playedMs = games.integer(1);
+    }
+    Statement met(db_, "SELECT count(*) FROM landings WHERE landed_at >= ? AND outcome = ?");
+    met.bind(1, sinceMs).bind(2, static_cast<std::int64_t>(FactOutcome::Met));
+    if (met.step() == SQLITE_ROW) {
+        totals.factsMet = static_cast<int>(met.integer(0));
+    }
+    return totals;
+}
+
+int PracticeStore::gameCount() {
+    if (db_ == nullptr) {
+        return 0;
+    }
+    Statement select(db_, "SELECT count(*) FROM games");
+    return select.step() == SQLITE_ROW ? static_cast<int>(select.integer(0)) : 0;
+}
+
+std::optional<int> PracticeStore::newestGameSet() {
+    if (db_ == nullptr) {
+        return std::nullopt;
+    }
+    Statement select(db_, "SELECT problem_set FROM games ORDER BY id DESC LIMIT 1");
+    if (select.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return static_cast<int>(select.integer(0));
+}
+
+void PracticeStore::forEachLanding(const std::function<void(const StoredLanding&)>& visit) {
+    if (db_ == nullptr) {
+        return;
+    }
+    Statement select(db_, "SELECT l.game_id, l.problem_set, g.level_offset, l.landed_at, "
+                          "l.question, l.answer, l.outcome FROM landings l JOIN games g ON "
+                          "g.id = l.game_id ORDER BY l.id");
+    while (select.step() == SQLITE_ROW) {
+        visit(StoredLanding{select.integer(0), static_cast<int>(select.integer(1)),
+                            static_cast<int>(select.integer(2)), select.integer(3), select.text(4),
+                            select.text(5), static_cast<FactOutcome>(select.integer(6))});
+    }
+}
+
+} // namespace pondwise

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "LandingObserver.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace pondwise {
+
+// How often one fact of a set has met, been missed or found no mother.
+struct FactCounts {
+    std::string question;
+    int met = 0;
+    int missed = 0;
+    int noMotherYet = 0;
+};
+
+struct GameScore {
+    std::int64_t gameId = 0;
+    std::int64_t startedAtMs = 0;
+    std::int32_t score = 0;
+};
+
+// One missed landing with the number of games of its set played since (0: the newest game).
+struct MissedFact {
+    std::string question;
+    int gamesAgo = 0;
+};
+
+struct PlayTotals {
+    int games = 0;
+    std::int64_t playedMs = 0;
+    int factsMet = 0;
+};
+
+struct StoredLanding {
+    std::int64_t gameId = 0;
+    int problemSet = 0;
+    int levelOffset = 0;
+    std::int64_t landedAtMs = 0;
+    std::string question;
+    std::string answer;
+    FactOutcome outcome = FactOutcome::NoMotherYet;
+};
+
+// The practice record: games and the facts their landings showed, in one SQLite file. Times
+// are milliseconds since 1970 (UTC). Every write is its own transaction, so a program killed
+// between landings keeps everything written before.
+class PracticeStore {
+  public:
+    explicit PracticeStore(std::filesystem::path file);
+    ~PracticeStore();
+    PracticeStore(const PracticeStore&) = delete;
+    PracticeStore& operator=(const PracticeStore&) = delete;
+
+    // Opens the file, making it and its folder when missing. A file that is not a database of
+    // ours, or is damaged, is moved aside (kept) and a new one is started. False when it cannot
+    // be opened at all; `problem()` then says why. Another program making the file at the same
+    // moment is waited for up to `waitMs`.
+    bool open(int waitMs = 200);
+    [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
+    [[nodiscard]] const std::string& problem() const { return problem_; }
+    // Where a damaged file was moved, when one was at this opening.
+    [[nodiscard]] const std::optional<std::filesystem::path>& movedAside() const {
+        return movedAside_;
+    }
+    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+
+    // How long a write waits for another program holding the file before it gives up.
+    void setBusyTimeout(int milliseconds);
+
+    // Writes; each returns false (and sets `problem()`) when the write did not happen.
+    std::optional<std::int64_t> addGame(int problemSet, int levelOffset, std::int64_t startedAtMs);
+    bool addLanding(std::int64_t gameId, const std::array<LandedTadpole, 2>& tadpoles,
+                    std::int32_t score, std::int64_t landedAtMs);
+    bool finishGame(std::int64_t gameId, std::int32_t score, std::int64_t endedAtMs);
+
+    // Reads; an unreadable file gives nothing.
+    [[nodiscard]] std::vector<FactCounts> factCounts(int problemSet);
+    // The newest `count` games of the set, oldest first.
+    [[nodiscard]] std::vector<GameScore> lastGames(int problemSet, int count);
+    // The misses of the newest `games` games of the set.
+    [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet, int games);
+    [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs);
+    [[nodiscard]] int gameCount();
+    // The problem set of the game stored last, if any.
+    [[nodiscard]] std::optional<int> newestGameSet();
+    // Every landing in the order it was stored.
+    void forEachLanding(const std::function<void(const StoredLanding&)>& visit);
+
+  private:
+    bool openOnce();
+    bool openFile();
+    bool prepareSchema();
+    void close();
+    bool moveAside();
+    bool fail(const std::string& what);
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    std::string problem_;
+    std::optional<std::filesystem::path> movedAside_;
+    bool lockedByAnother_ = false;
+    int failedWith_ = 0;
+};
+
+} // namespace pondwise

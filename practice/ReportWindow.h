@@ -1,0 +1,63 @@
+#pragma once
+
+#include "PracticeReport.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace pondwise {
+
+class ScoreChart;
+
+// The practice report ("练习报告") for a parent or a teacher: how each fact of a set has gone,
+// the last games' scores, the facts to practise and today's play. It opens the record when it
+// is made, reads it anew whenever it is shown or its set is chosen, and never holds up the game.
+class ReportWindow : public QWidget {
+  public:
+    explicit ReportWindow(QString recordFile, QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    void showSet(int problemSet);
+    void refresh();
+    // Writes every landing as CSV to `file`; false with a message when it cannot.
+    bool exportCsv(const QString& file);
+
+    // The symbol and colour a fact's cell shows.
+    static QString symbolOf(FactStanding standing);
+    static QColor colourOf(FactStanding standing);
+
+    [[nodiscard]] QComboBox* setSelector() const { return selector_; }
+    [[nodiscard]] QTableWidget* grid() const { return grid_; }
+    [[nodiscard]] QLabel* message() const { return message_; }
+    [[nodiscard]] QLabel* details() const { return details_; }
+    [[nodiscard]] QLabel* toPractise() const { return toPractise_; }
+    [[nodiscard]] QLabel* today() const { return today_; }
+    [[nodiscard]] ScoreChart* chart() const { return chart_; }
+    [[nodiscard]] QPushButton* exportButton() const { return export_; }
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void chooseExportFile();
+    void showGrid(const FactGrid& grid);
+    void showDetails(int row, int column);
+
+    std::unique_ptr<PracticeStore> store_;
+    QComboBox* selector_;
+    QLabel* message_;
+    QTableWidget* grid_;
+    QLabel* details_;
+    ScoreChart* chart_;
+    QLabel* toPractise_;
+    QLabel* today_;
+    QPushButton* export_;
+};
+
+} // namespace pondwise

@@ -1,0 +1,115 @@
+#include "PracticeReport.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace pondwise {
+namespace {
+
+TEST(ReportModelTest, AFactsStandingComesFromItsMeetingsAndMisses) {
+    struct Case {
+        int met, missed, noMother;
+        FactStanding standing;
+    };
+    for (const Case c :
+         {Case{0, 0, 0, FactStanding::NotYetSeen},
+          Case{0, 0, 4, FactStanding::NotYetSeen}, // never had a mother to meet
+          Case{3, 0, 2, FactStanding::MetEveryTime}, Case{3, 3, 0, FactStanding::Mixed},
+          Case{5, 1, 0, FactStanding::Mixed}, Case{1, 2, 0, FactStanding::MostlyMissed},
+          Case{0, 1, 9, FactStanding::MostlyMissed}}) {
+        EXPECT_EQ(StandingOf(FactCounts{"1+1", c.met, c.missed, c.noMother}), c.standing)
+            << c.met << " met, " << c.missed << " missed";
+    }
+}
+
+// Addition by first and second addend, subtraction by minuend and subtrahend, every fact of the
+// set in its own cell and no cell for a fact the set does not have.
+TEST(ReportModelTest, TheGridHasACellForEachFactOfTheSet) {
+    struct Case {
+        int set;
+        char operation;
+        std::vector<int> rows, columns;
+        int facts;
+        std::string corner; // row 0, column 0
+    };
+    for (const Case& c :
+         {Case{1, '+', {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 9, "1+1"},
+          Case{2, '+', {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 45, "1+1"},
+          Case{3, '-', {2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 45, "2-1"},
+          Case{4, '+', {2, 3, 4, 5, 6, 7, 8, 9}, {2, 3, 4, 5, 6, 7, 8, 9}, 36, ""},
+          Case{5, '-', {11, 12, 13, 14, 15, 16, 17, 18}, {2, 3, 4, 5, 6, 7, 8, 9}, 36, "11-2"}}) {
+        const FactGrid grid = BuildFactGrid(c.set, {FactCounts{"2+9", 4, 1, 0}});
+        EXPECT_EQ(grid.operation, c.operation) << c.set;
+        EXPECT_EQ(grid.rows, c.rows) << c.set;
+        EXPECT_EQ(grid.columns, c.columns) << c.set;
+        int facts = 0;
+        for (std::size_t r = 0; r < grid.rows.size(); ++r) {
+            for (std::size_t col = 0; col < grid.columns.size(); ++col) {
+                if (const auto& cell = grid.cells[r][col]) {
+                    ++facts;
+                    EXPECT_EQ(cell->question, std::to_string(grid.rows[r]) + c.operation +
+                                                  std::to_string(grid.columns[col]));
+                }
+            }
+        }
+        EXPECT_EQ(facts, c.facts) << c.set;
+        EXPECT_EQ(grid.cells[0][0] ? grid.cells[0][0]->question : "", c.corner) << c.set;
+    }
+    // The counts land on their own fact.
+    const FactGrid set4 = BuildFactGrid(4, {FactCounts{"2+9", 4, 1, 0}});
+    ASSERT_TRUE(set4.cells[0][7].has_value());
+    EXPECT_EQ(set4.cells[0][7]->met, 4);
+    EXPECT_EQ(set4.cells[0][7]->missed, 1);
+}
+
+// A fact missed often long ago ranks below one missed a few times lately.
+TEST(ReportModelTest, FactsToPractiseWeighRecentGamesMore) {
+    std::vector<MissedFact> missed;
+    for (int i = 0; i < 6; ++i) {
+        missed.push_back({"7+8", 40 + i}); // six misses forty games ago
+    }
+    for (int i = 0; i < 3; ++i) {
+        missed.push_back({"6+9", i}); // three in the last games
+    }
+    missed.push_back({"9+9", 0});
+    missed.push_back({"5+6", 1});
+    missed.push_back({"4+7", 2});
+    missed.push_back({"2+9", 3});
+    EXPECT_EQ(FactsToPractise(missed),
+              (std::vector<std::string>{"6+9", "9+9", "5+6", "4+7", "2+9"}));
+    EXPECT_EQ(FactsToPractise(missed, 7).back(), "7+8");
+    EXPECT_TRUE(FactsToPractise({}).empty());
+}
+
+TEST(ReportModelTest, CsvFieldsAreQuotedAsASpreadsheetExpects) {
+    EXPECT_EQ(CsvField("10-1"), "10-1");
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(CsvField("12345678\r9"), "\"12345678\r9\"");
+    EXPECT_EQ(CsvField(""), "");
+}
+
+TEST(ReportModelTest, TheCsvHoldsEveryLandingUnderAHeader) {
+    TempFolder folder;
+    PracticeStore store(folder.path() / "practice.sqlite3");
+    ASSERT_TRUE(store.open()) << store.problem();
+    const auto game = store.addGame(3, 3000, 0);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(store.addLanding(*game,
+                                 {LandedTadpole{"10-1", "9", FactOutcome::Met},
+                                  LandedTadpole{"x,\"y\"", "1", FactOutcome::NoMotherYet}},
+                                 30, 0));
+    const std::string time = "1970-01-01 00:00:00";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(LandingsCsv(store), "\xEF\xBB\xBF"
+                                  "局,题组,级别,时间,题目,答案,结果\r\n"
+                                  "1,10以内减法,中," +
+                                      time +
+                                      ",10-1,9,找到妈妈\r\n"
+                                      "1,10以内减法,中," +
+                                      time + ",\"x,\"\"y\"\"\",1,还没有妈妈\r\n");
+}
+
+} // namespace
+} // namespace pondwise

@@ -1,0 +1,191 @@
+#include "ReportWindow.h"
+
+#include "PracticeStore.h"
+#include "ScoreChart.h"
+#include "TempFolder.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace pondwise;
+
+namespace {
+
+// Seeds a record of addition within 10 with facts that have gone each way.
+void SeedRecord(const std::filesystem::path& file) {
+    PracticeStore store(file);
+    QVERIFY(store.open());
+    // Ten minutes of play, all of it today even just after midnight.
+    const std::int64_t now =
+        std::max(QDateTime::currentMSecsSinceEpoch(),
+                 QDate::currentDate().startOfDay().toMSecsSinceEpoch() + 600000);
+    const auto landing = [](const char* q, const char* a, FactOutcome o) {
+        return LandedTadpole{q, a, o};
+    };
+    for (int g = 0; g < 3; ++g) {
+        const auto game = store.addGame(2, 0, now - 600000 + g * 60000);
+        QVERIFY(game.has_value());
+        const std::int64_t at = now - 590000 + g * 60000;
+        // 3+4: met every time; 1+6: met twice, missed once; 2+5: missed twice, met once.
+        QVERIFY(
+            store.addLanding(*game,
+                             {landing("3+4", "7", FactOutcome::Met),
+                              landing("1+6", "7", g == 0 ? FactOutcome::Missed : FactOutcome::Met)},
+                             100 * g, at));
+        QVERIFY(
+            store.addLanding(*game,
+                             {landing("2+5", "7", g == 2 ? FactOutcome::Met : FactOutcome::Missed),
+                              landing("9+1", "10", FactOutcome::NoMotherYet)},
+                             100 * g + 50, at + 30000));
+        QVERIFY(store.finishGame(*game, 100 * g + 50, at + 40000));
+    }
+}
+
+QTableWidgetItem* CellOf(const ReportWindow& window, int row, int column) {
+    const QTableWidget* grid = window.grid();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->verticalHeaderItem(r)->text() == QString::number(row) &&
+                grid->horizontalHeaderItem(c)->text().mid(1) == QString::number(column)) {
+                return grid->item(r, c);
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ReportWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Each fact's cell shows its standing twice, by colour and by symbol, and its counts on
+    // hovering or choosing it.
+    void cellsShowHowEachFactHasGone() {
+        TempFolder folder;
+        const auto file = folder.path() / "practice.sqlite3";
+        SeedRecord(file);
+        ReportWindow window(QString::fromStdString(file.string()));
+        window.showSet(2);
+        QCOMPARE(window.grid()->rowCount(), 9);
+        QCOMPARE(window.grid()->columnCount(), 9);
+
+        struct Expected {
+            int first, second;
+            const char* text;
+            FactStanding standing;
+        };
+        for (const Expected& e :
+             {Expected{3, 4, "√ 3+4", FactStanding::MetEveryTime},
+              Expected{1, 6, "△ 1+6", FactStanding::Mixed},
+              Expected{2, 5, "× 2+5", FactStanding::MostlyMissed},
+              Expected{9, 1, "· 9+1", FactStanding::NotYetSeen}, // never had a mother
+              Expected{4, 4, "· 4+4", FactStanding::NotYetSeen}}) {
+            const QTableWidgetItem* item = CellOf(window, e.first, e.second);
+            QVERIFY2(item != nullptr, e.text);
+            QCOMPARE(item->text(), QString::fromUtf8(e.text));
+            QCOMPARE(item->background().color(), ReportWindow::colourOf(e.standing));
+        }
+        // Four standings, four colours that differ, and four symbols that differ.
+        QSet<QRgb> colours;
+        QSet<QString> symbols;
+        for (const auto s : {FactStanding::MetEveryTime, FactStanding::Mixed,
+                             FactStanding::MostlyMissed, FactStanding::NotYetSeen}) {
+            colours.insert(ReportWindow::colourOf(s).rgb());
+            symbols.insert(ReportWindow::symbolOf(s));
+        }
+        QCOMPARE(colours.size(), 4);
+        QCOMPARE(symbols.size(), 4);
+        // No cell for a fact the set does not have.
+        QCOMPARE(CellOf(window, 9, 2)->text(), QString());
+        QCOMPARE(CellOf(window, 9, 2)->flags(), Qt::NoItemFlags);
+
+        const QString counts = QStringLiteral("2+5：找到妈妈 1 次，错过妈妈 2 次，还没有妈妈 0 次");
+        QCOMPARE(CellOf(window, 2, 5)->toolTip(), counts);
+        window.grid()->setCurrentItem(CellOf(window, 2, 5));
+        QCOMPARE(window.details()->text(), counts);
+    }
+
+    void theRestOfTheReportFollowsTheRecord() {
+        TempFolder folder;
+        const auto file = folder.path() / "practice.sqlite3";
+        SeedRecord(file);
+        ReportWindow window(QString::fromStdString(file.string()));
+        // It opens at the set played last.
+        QCOMPARE(window.setSelector()->currentData().toInt(), 2);
+        QVERIFY(window.message()->isHidden());
+        // 2+5 was missed twice, 1+6 once, in the oldest game.
+        QCOMPARE(window.toPractise()->text(), QStringLiteral("2+5\n1+6"));
+        QCOMPARE(window.chart()->scores(), (std::vector<std::int32_t>{50, 150, 250}));
+        QCOMPARE(window.today()->text(), QStringLiteral("今天：3 局，3 分钟，找到妈妈 6 次"));
+        // Another set has nothing of its own yet.
+        window.showSet(4);
+        QVERIFY(window.chart()->scores().empty());
+        QCOMPARE(window.toPractise()->text(), QStringLiteral("（还没有错过的题）"));
+        QCOMPARE(CellOf(window, 9, 9)->text(), QStringLiteral("· 9+9"));
+    }
+
+    void beforeAnyGameTheReportSaysSoCalmly() {
+        TempFolder folder;
+        ReportWindow window(QString::fromStdString((folder.path() / "new.sqlite3").string()));
+        window.showSet(1);
+        QVERIFY(!window.message()->isHidden());
+        QVERIFY(window.message()->text().contains(QStringLiteral("还没有练习记录")));
+        QCOMPARE(window.grid()->rowCount(), 1);
+        QCOMPARE(window.grid()->columnCount(), 9);
+        QCOMPARE(CellOf(window, 1, 9)->text(), QStringLiteral("· 1+9"));
+        QCOMPARE(window.today()->text(), QStringLiteral("今天：0 局，0 分钟，找到妈妈 0 次"));
+    }
+
+    void aRecordThatCannotBeOpenedIsExplained() {
+        TempFolder folder;
+        const auto file = folder.unwritableFolder() / "practice.sqlite3";
+        ReportWindow window(QString::fromStdString(file.string()));
+        QVERIFY(!window.message()->isHidden());
+        QVERIFY(window.message()->text().startsWith(QStringLiteral("无法打开练习记录")));
+        QVERIFY(
+            window.message()->text().contains(QString::fromStdString(file.parent_path().string())));
+        QVERIFY(!window.exportButton()->isEnabled());
+    }
+
+    void aDamagedRecordIsMovedAsideAndSaidSo() {
+        TempFolder folder;
+        const auto file = folder.path() / "practice.sqlite3";
+        TempFolder::WriteBytes(file, std::string(3000, 'z'));
+        ReportWindow window(QString::fromStdString(file.string()));
+        QVERIFY(window.message()->text().contains(QStringLiteral("已损坏")));
+        QVERIFY(window.message()->text().contains(QStringLiteral(".damaged-")));
+        QVERIFY(window.exportButton()->isEnabled());
+    }
+
+    void theCsvHoldsEveryLanding() {
+        TempFolder folder;
+        const auto file = folder.path() / "practice.sqlite3";
+        SeedRecord(file);
+        ReportWindow window(QString::fromStdString(file.string()));
+        const auto csvFile = folder.path() / "out.csv";
+        QVERIFY(window.exportCsv(QString::fromStdString(csvFile.string())));
+        const std::string bytes = TempFolder::ReadBytes(csvFile);
+        QVERIFY(bytes.starts_with("\xEF\xBB\xBF局,题组,级别,时间,题目,答案,结果\r\n"));
+        // 3 games of 2 landings of 2 tadpoles, under the header.
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 12);
+        const std::string time =
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        QVERIFY(bytes.find("\r\n1,10以内加法,低," + time) != std::string::npos);
+        QVERIFY(bytes.find(",3+4,7,找到妈妈\r\n") != std::string::npos);
+        QVERIFY(bytes.find(",2+5,7,错过妈妈\r\n") != std::string::npos);
+        QVERIFY(bytes.ends_with(",9+1,10,还没有妈妈\r\n"));
+        // A folder that cannot take the file: false, and the window says so.
+        QVERIFY(!window.exportCsv(
+            QString::fromStdString((folder.unwritableFolder() / "out.csv").string())));
+        QVERIFY(window.message()->text().startsWith(QStringLiteral("无法写入")));
+    }
+};
+
+QTEST_MAIN(ReportWindowTest)
+#include "ReportWindowTest.moc"
