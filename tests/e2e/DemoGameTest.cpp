@@ -3,6 +3,7 @@
 // the game, the falling pair, frog mothers settling where the pair lands, tadpoles swimming away
 // at a meeting, and the end sweep filling the board from the top-left cell on.
 #include "BoardReading.h"
+#include "EndToEndMain.h"
 #include "GameWindow.h"
 #include "PracticeStore.h"
 
@@ -13,7 +14,6 @@
 #include <QThread>
 #include <QtTest>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -288,16 +288,8 @@ class DemoGameTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::puts("No X display: the end-to-end test needs one (tools/test.sh starts Xvfb).");
-        return 77;
-    }
-    // The game and xdotool, both started from here, exchange the Chinese window titles through
-    // the locale: in the plain C locale they turn into question marks and no search finds them.
-    qputenv("LC_ALL", "C.UTF-8");
-    QGuiApplication app(argc, argv);
-    DemoGameTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runEndToEndTest<DemoGameTest>(
+        argc, argv, "No X display: the end-to-end test needs one (tools/test.sh starts Xvfb).");
 }
 
 #include "DemoGameTest.moc"

@@ -2,14 +2,13 @@
 // bar stand on the screen where designed, the arrow keys steer after the menus were used, and
 // the close box in the middle of the end sweep still hands the game's result to the leaderboard.
 #include "BoardReading.h"
+#include "EndToEndMain.h"
 #include "GameWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QThread>
 #include <QtTest>
-#include <cstdio>
 
 namespace {
 
@@ -103,12 +102,7 @@ class DesktopTest : public QObject {
         closeByWindowManager(window_.window());
         QTRY_VERIFY_WITH_TIMEOUT(window_.leaderboardIsOpen(), 5000);
         QVERIFY(QFile::exists(QDir(window_.listFolder()).filePath(QStringLiteral("tevo1.tmp"))));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            runCommand(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"), QStringLiteral("^Pondwise$")})
-                .isEmpty(),
-            3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!GameWindow::isShown(QStringLiteral("^Pondwise$")), 3000);
         QCOMPARE(window_.process().state(), QProcess::Running);
 
         closeByWindowManager(GameWindow::findWindow(QStringLiteral("^排行榜$"), 5));
@@ -129,15 +123,8 @@ class DesktopTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::puts("No X display: the desktop test runs under tests/e2e/with_desktop.sh.");
-        return 77;
-    }
-    // Chinese window titles pass between the game and xdotool through the locale.
-    qputenv("LC_ALL", "C.UTF-8");
-    QGuiApplication app(argc, argv);
-    DesktopTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runEndToEndTest<DesktopTest>(
+        argc, argv, "No X display: the desktop test runs under tests/e2e/with_desktop.sh.");
 }
 
 #include "DesktopTest.moc"

@@ -142,9 +142,13 @@ void GameWindow::chooseDemonstration() const {
 }
 
 bool GameWindow::leaderboardIsOpen() const {
+    return isShown(QStringLiteral("^排行榜$"));
+}
+
+bool GameWindow::isShown(const QString& title) {
     return !runCommand(QStringLiteral("xdotool"),
                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"), QStringLiteral("^排行榜$")})
+                        QStringLiteral("--name"), title})
                 .isEmpty();
 }
 

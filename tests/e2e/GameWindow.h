@@ -40,6 +40,8 @@ class GameWindow {
     // manager).
     static QRect clientRect(const QString& window);
     static QRect frameRect(const QString& window);
+    // Whether a window with a title matching `title` is on the screen.
+    static bool isShown(const QString& title);
     // The first window with a title matching `title`, waiting up to `seconds` for it.
     static QString findWindow(const QString& title, int seconds);
     [[nodiscard]] bool isRunning() const { return program_.state() == QProcess::Running; }
