@@ -1,25 +1,37 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLibrary>
+#include <QStringList>
 #include <map>
 #include <memory>
 
 namespace pondwise {
 
-class PulseOutput;
+class SoundOutput;
 
 // Plays the built-in sounds from memory, one at a time: a new sound cuts off the one still
 // playing. Playing never runs the event loop and never waits for the sound output; where there
 // is none, the sounds are silent and still last as long.
+//
+// The output comes from the sound library, loaded at the first sound: the audio stack and its
+// codecs cost a program that has not sounded yet nothing. Without the library the game is silent
+// and keeps every wait.
 class SoundPlayer {
   public:
+    // Looks for the sound library beside the program, then where it is installed.
     SoundPlayer();
+    // Looks for the sound library in these folders only, in this order.
+    explicit SoundPlayer(QStringList libraryFolders);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
     // Starts sound `number` and returns at once with how long it lasts, in milliseconds.
     int play(int number);
+
+    // Whether a sound output was found; known from the first sound on.
+    [[nodiscard]] bool hasOutput() const { return output_ != nullptr; }
 
   private:
     struct Samples {
@@ -31,9 +43,14 @@ class SoundPlayer {
 
     // Each sound is converted once, at its first playing.
     const Samples& samplesOf(int number);
+    void loadOutput();
 
+    QStringList libraryFolders_;
     std::map<int, Samples> samples_;
-    std::unique_ptr<PulseOutput> output_;
+    bool outputLookedFor_ = false;
+    // Declared before the output, which is its code and must go first.
+    QLibrary library_;
+    std::unique_ptr<SoundOutput> output_;
 };
 
 } // namespace pondwise
