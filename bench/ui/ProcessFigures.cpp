@@ -1,5 +1,6 @@
 #include "ProcessFigures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -34,6 +35,18 @@ int mappedLibraries(qint64 pid) {
         }
     }
     return static_cast<int>(libraries.size());
+}
+
+qint64 runTimeUs(qint64 pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    qint64 totalNs = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            totalNs += schedstat.readAll().split(' ').value(0).toLongLong();
+        }
+    }
+    return totalNs / 1000;
 }
 
 qint64 cpuMs(qint64 pid) {

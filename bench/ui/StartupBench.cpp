@@ -36,6 +36,7 @@ struct Launched {
     QProcess process;
     qint64 firstFrameMs = -1;
     int librariesAtFirstFrame = 0;
+    qint64 runTimeUs = 0;
 };
 
 // A program's figures over all its launches.
@@ -45,6 +46,7 @@ struct Figures {
     std::vector<qint64> firstFrames;
     std::vector<qint64> libraries;
     std::vector<qint64> residentKb;
+    std::vector<qint64> runTimesUs;
 };
 
 bool probePainted() {
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
     std::vector<Figures> all;
-    all.push_back({QStringLiteral("bare Qt window"), QStringLiteral(BARE_PROGRAM), {}, {}, {}});
+    all.push_back({QStringLiteral("bare Qt window"), QStringLiteral(BARE_PROGRAM), {}, {}, {}, {}});
     QStringList programs = QCoreApplication::arguments().mid(1);
     if (programs.isEmpty()) {
         programs << QStringLiteral(PONDWISE_PROGRAM);
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < programs.size(); ++i) {
         all.push_back({programs[i],
                        copyProgram(programs[i], folder.filePath(QString::number(i))),
+                       {},
                        {},
                        {},
                        {}});
@@ -186,6 +189,7 @@ int main(int argc, char** argv) {
             launch(figures.program, launched);
             figures.firstFrames.push_back(launched.firstFrameMs);
             figures.libraries.push_back(launched.librariesAtFirstFrame);
+            figures.runTimesUs.push_back(launched.runTimeUs);
             QThread::msleep(500);
             figures.residentKb.push_back(procfs::residentKb(launched.process.processId()));
             stop(launched);
@@ -194,18 +198,22 @@ int main(int argc, char** argv) {
     const qint64 bareFrame = median(all[0].firstFrames);
     const qint64 bareLibraries = median(all[0].libraries);
     const qint64 bareRss = median(all[0].residentKb);
+    const qint64 bareRunUs = median(all[0].runTimesUs);
     std::printf("median of %d launches each, taken in turn:\n", kLaunches);
     for (const Figures& figures : all) {
         const qint64 frame = median(figures.firstFrames);
         const qint64 libraries = median(figures.libraries);
         const qint64 rss = median(figures.residentKb);
+        const qint64 runUs = median(figures.runTimesUs);
         std::printf("  %s\n    first frame %lld ms (ratio to the bare window %.2f, target <= 1.1); "
                     "%lld shared libraries at the first frame (%+lld, target <= +5); "
-                    "%lld kB resident after start-up (%+lld kB)\n",
+                    "%lld kB resident after start-up (%+lld kB); "
+                    "%.1f ms of processor time until the first frame was seen (ratio %.2f)\n",
                     qPrintable(figures.name), static_cast<long long>(frame),
                     ratio(frame, bareFrame), static_cast<long long>(libraries),
                     static_cast<long long>(libraries - bareLibraries), static_cast<long long>(rss),
-                    static_cast<long long>(rss - bareRss));
+                    static_cast<long long>(rss - bareRss), double(runUs) / 1000.0,
+                    ratio(runUs, bareRunUs));
     }
     double load[3] = {};
     if (getloadavg(load, 3) == 3) {
