@@ -2,7 +2,6 @@
 #include "Form2.h"
 #include "LeaderboardFolder.h"
 #include "SoundPlayer.h"
-#include "catalogue/AssetCatalogue.h"
 
 #include <QApplication>
 #include <memory>
@@ -10,7 +9,6 @@
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(pondwise::catalogue::appIcon());
     // The desktop entry it is installed with, so that a Wayland desktop gives its windows the
     // launcher's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pondwise.Pondwise"));
