@@ -1,3 +1,4 @@
+#include "ExtensionButtonStyle.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Layout.h"
@@ -10,6 +11,7 @@
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setStyle(new pondwise::ExtensionButtonStyle);
     // The menus are all Chinese: with the face that has it as the application's font, no
     // fallback search runs for them, and full hinting loads each glyph once.
     QFont menuFont = QApplication::font();
