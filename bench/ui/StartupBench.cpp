@@ -64,6 +64,7 @@ void launch(const QString& program, Launched& launched) {
     while (clock.elapsed() < 10000) {
         if (probePainted()) {
             launched.firstFrameMs = clock.elapsed();
+            launched.runTimeUs = procfs::runTimeUs(launched.process.processId());
             launched.librariesAtFirstFrame = procfs::mappedLibraries(launched.process.processId());
             return;
         }
