@@ -35,8 +35,16 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     widget->setPalette(palette);
 }
 
-QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
+// Names come from files and from the name box: whatever they hold is shown as it is, never
+// read as markup (which could load any file as a picture).
+QLabel* MakePlainLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
+    QLabel* label = MakePlainLabel(parent);
     label->setGeometry(left, layout::kFirstRowTop, width, layout::kRowHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setAutoFillBackground(true);
@@ -46,11 +54,11 @@ QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
 
 } // namespace
 
-Form2::Form2(QString listFolder, std::function<void(int)> playSound, QWidget* parent)
+Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Labt(new QLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(this)),
-      listFolder_(std::move(listFolder)), playSound_(std::move(playSound)) {
+      Labt(MakePlainLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(this)),
+      folders_(std::move(folders)), playSound_(std::move(playSound)) {
     setWindowTitle(texts::Caption());
     setFixedSize(layout::kClientWidth, layout::kClientHeight);
     setAutoFillBackground(true);
@@ -85,6 +93,11 @@ void Form2::ShowResult(int listNo, std::int32_t newScore) {
     ListNo = static_cast<std::int16_t>(listNo);
     NewScore = newScore;
     Form_Load();
+    // A window that is open already is opened anew, as at the first result: a window system
+    // gives the keyboard to a window that opens, where it may refuse it to one that only asks.
+    if (isVisible() && !isActiveWindow()) {
+        hide();
+    }
     show();
     raise();
     activateWindow();
@@ -93,17 +106,29 @@ void Form2::ShowResult(int listNo, std::int32_t newScore) {
 void Form2::Form_Load() {
     // A window that is loaded anew starts from its design, also when it was open already.
     RestoreDesignedState();
-    List.ListPath = ListFilePath(QFile::encodeName(listFolder_).toStdString(), ListNo);
+    List.ListPath = ListFilePath(QFile::encodeName(folders_.lists).toStdString(), ListNo);
+    List.FormerPath = folders_.former.isEmpty()
+                          ? std::filesystem::path()
+                          : ListFilePath(QFile::encodeName(folders_.former).toStdString(), ListNo);
 
-    if (List.Read()) {
+    switch (List.Read()) {
+    case ReadOutcome::Read: {
         List.Rank(NewScore);
         const bool entersList = List.NewPos != -1;
         Text1->setEnabled(entersList);
         Command1->setEnabled(entersList);
         Labt->setText(entersList ? texts::Congratulation() : texts::ListOnly());
-    } else {
+        break;
+    }
+    case ReadOutcome::Missing:
         // A list that cannot be written shows all the same; confirming a name says so.
         List.Create();
+        break;
+    case ReadOutcome::Unreadable:
+        // The file may hold results that only cannot be read now: it is shown as a fresh list
+        // and kept as it is; confirming a name says it cannot be saved.
+        List.ShowFresh();
+        break;
     }
 
     ShowRows();

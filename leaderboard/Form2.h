@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Leaderboard.h"
+#include "LeaderboardFolder.h"
 
 #include <QString>
 #include <QWidget>
@@ -21,9 +22,8 @@ class Form2 : public QWidget {
     Q_OBJECT
 
   public:
-    // `listFolder` holds the list files; `playSound` starts a sound by number and returns at
-    // once.
-    Form2(QString listFolder, std::function<void(int soundNumber)> playSound,
+    // `folders` hold the list files; `playSound` starts a sound by number and returns at once.
+    Form2(LeaderboardFolders folders, std::function<void(int soundNumber)> playSound,
           QWidget* parent = nullptr);
 
     // The result of a game that has just ended: loads the list of problem set `listNo` for
@@ -48,7 +48,7 @@ class Form2 : public QWidget {
     void RestoreDesignedState();
     void ShowRows();
 
-    QString listFolder_;
+    LeaderboardFolders folders_;
     std::function<void(int)> playSound_;
 };
 

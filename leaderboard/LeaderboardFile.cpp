@@ -3,12 +3,12 @@
 #include "AtomicFile.h"
 #include "ListParser.h"
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pondwise {
 namespace {
@@ -29,28 +29,33 @@ class FileDescriptor {
     int fd_;
 };
 
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+
 } // namespace
 
 std::filesystem::path ListFilePath(const std::filesystem::path& folder, int listNo) {
     return folder / ("tevo" + std::to_string(listNo) + ".tmp");
 }
 
-bool ReadListFile(const std::filesystem::path& path, ListEntries& entries) {
+ReadOutcome ReadListFile(const std::filesystem::path& path, ListEntries& entries) {
     // Without O_NONBLOCK a pipe put in the file's place would hang the window.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+    }
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return false;
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return ReadOutcome::Unreadable;
     }
     ListParser parser(entries);
-    std::array<char, 4096> buffer{};
+    std::vector<char> buffer(kReadChunkBytes);
     while (!parser.Done()) {
         const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return ReadOutcome::Unreadable;
         }
         if (count == 0) {
             break;
@@ -59,11 +64,15 @@ bool ReadListFile(const std::filesystem::path& path, ListEntries& entries) {
     }
     parser.Finish();
     entries = parser.Entries();
-    return true;
+    return ReadOutcome::Read;
 }
 
 bool WriteListFile(const std::filesystem::path& path, const ListEntries& entries) {
     return ReplaceFileContents(path, FormatListFile(entries));
+}
+
+bool CreateListFile(const std::filesystem::path& path, const ListEntries& entries) {
+    return CreateFileWithContents(path, FormatListFile(entries));
 }
 
 } // namespace pondwise

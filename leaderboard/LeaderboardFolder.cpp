@@ -16,16 +16,17 @@ bool CanWriteIn(const QString& folder) {
 
 } // namespace
 
-QString ChooseLeaderboardFolder(const QString& programFolder, const QString& userDataFolder) {
+LeaderboardFolders ChooseLeaderboardFolders(const QString& programFolder,
+                                            const QString& userDataFolder) {
     if (CanWriteIn(programFolder) || userDataFolder.isEmpty()) {
-        return programFolder;
+        return {programFolder, QString()};
     }
     QDir().mkpath(userDataFolder);
-    return userDataFolder;
+    return {userDataFolder, programFolder};
 }
 
-QString leaderboardFolder() {
-    return ChooseLeaderboardFolder(
+LeaderboardFolders leaderboardFolders() {
+    return ChooseLeaderboardFolders(
         QCoreApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }

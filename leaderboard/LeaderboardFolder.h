@@ -4,12 +4,22 @@
 
 namespace pondwise {
 
-// Where the leaderboard files live: the program's folder when it can be written, else this
-// program's data folder of the user (made when missing), so that no result is lost to a
-// folder that cannot take it.
-QString leaderboardFolder();
+// Where the leaderboard files live.
+struct LeaderboardFolders {
+    // Where the lists are read and written.
+    QString lists;
+    // Where lists were kept before `lists` took over, read for a list `lists` does not hold
+    // yet and never written; empty when there is no such folder.
+    QString former;
+};
+
+// The program's folder when it can be written. Else this program's data folder of the user
+// (made when missing), so that no result is lost to a folder that cannot take it; the lists
+// already beside the program are still read from there until each is first rewritten.
+LeaderboardFolders leaderboardFolders();
 
 // The choice itself, between two given folders.
-QString ChooseLeaderboardFolder(const QString& programFolder, const QString& userDataFolder);
+LeaderboardFolders ChooseLeaderboardFolders(const QString& programFolder,
+                                            const QString& userDataFolder);
 
 } // namespace pondwise

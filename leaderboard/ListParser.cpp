@@ -3,27 +3,43 @@
 #include "GbkText.h"
 #include "ScoreText.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace pondwise {
 
 void ListParser::Feed(std::string_view bytes) {
-    for (const char byte : bytes) {
-        if (Done()) {
-            return;
-        }
-        ++consumed_;
+    while (!bytes.empty() && !Done()) {
+        bytes = bytes.substr(0, std::min(bytes.size(), bounds_.fileBytes - consumed_));
         if (afterCarriageReturn_) {
             afterCarriageReturn_ = false;
-            if (byte == '\n') {
+            if (bytes.front() == '\n') {
+                ++consumed_;
+                bytes.remove_prefix(1);
                 continue;
             }
         }
-        if (byte == '\r') {
+        // A damaged line is skipped to its end at the speed of memchr, however long it is.
+        const void* cr = std::memchr(bytes.data(), '\r', bytes.size());
+        const std::size_t lineBytes =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data())
+               : bytes.size();
+        if (!lineTooLong_) {
+            if (line_.size() + lineBytes <= bounds_.lineBytes) {
+                line_.append(bytes.data(), lineBytes);
+            } else {
+                lineTooLong_ = true;
+                line_.clear();
+                line_.shrink_to_fit();
+            }
+        }
+        consumed_ += lineBytes;
+        bytes.remove_prefix(lineBytes);
+        if (cr) {
+            ++consumed_;
+            bytes.remove_prefix(1);
             afterCarriageReturn_ = true;
             EndLine();
-        } else if (line_.size() < kMaxLineBytes) {
-            line_ += byte;
-        } else {
-            lineTooLong_ = true;
         }
     }
 }
@@ -36,24 +52,24 @@ void ListParser::Finish() {
 
 void ListParser::EndLine() {
     if (!lineTooLong_) {
-        ApplyLine(line_);
+        ApplyListLine(entries_, lineIndex_, line_);
     }
     line_.clear();
     lineTooLong_ = false;
     ++lineIndex_;
 }
 
-void ListParser::ApplyLine(std::string_view gbkLine) {
+void ApplyListLine(ListEntries& entries, int index, std::string_view gbkLine) {
     const std::string line = GbkToUtf8(gbkLine);
     // A score never holds a comma, so a name may: split at the last one.
     const std::size_t comma = line.rfind(',');
     std::string_view scoreText = line;
     if (comma != std::string::npos) {
-        entries_.ListNames[lineIndex_] = line.substr(0, comma);
+        entries.ListNames[index] = line.substr(0, comma);
         scoreText = std::string_view(line).substr(comma + 1);
     }
     if (const auto score = ParseScore(scoreText)) {
-        entries_.ListScores[lineIndex_] = *score;
+        entries.ListScores[index] = *score;
     }
 }
 

@@ -21,8 +21,13 @@ clang++-14 -std=c++20 -O1 -g -Wall -Wextra -Werror \
     -o "$work/list_reader_fuzzer"
 
 cd "$work"
-# The fuzzer keeps its own defaults (leak detection on), whatever the calling build set.
-unset ASAN_OPTIONS UBSAN_OPTIONS
+# The fuzzer keeps its own defaults (leak detection on), whatever the calling build set,
+# except that AddressSanitizer keeps less freed memory aside: with inputs of many kilobytes
+# its usual 256 MB would reach the memory limit below, which is meant for the reader.
+unset UBSAN_OPTIONS
+export ASAN_OPTIONS=quarantine_size_mb=16
 # -rss_limit_mb and -timeout turn a reader that costs too much into a reported failure.
+# -max_len leaves room for several lines past the reader's line bound (64 KiB); the seeds
+# hold such lines, and inputs that scale the bounds down reach the file bound as well.
 ./list_reader_fuzzer -max_total_time="$seconds" -rss_limit_mb=256 -timeout=5 \
-    -max_len=200000 -print_final_stats=1 "$@" corpus
+    -max_len=1048576 -print_final_stats=1 "$@" corpus

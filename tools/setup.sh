@@ -18,6 +18,8 @@ packages=(
   openbox wmctrl
   # sound plots for the asset contact sheet
   sox
+  # the sound tests: private PulseAudio and PipeWire servers, recorded with parec
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
   # the Debian package and its checks: shared-library dependencies, lintian, validators
   dpkg-dev file lintian desktop-file-utils appstream
 )

@@ -20,6 +20,8 @@ Form3::Form3(std::function<void()> onUnload)
     setPalette(white);
 
     Label1_->setGeometry(layout::kRulesLabel);
+    // Shown as it is written, never read as markup.
+    Label1_->setTextFormat(Qt::PlainText);
     Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1_->setWordWrap(true);
     Form_Load();

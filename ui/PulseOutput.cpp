@@ -1,6 +1,5 @@
 #include "PulseOutput.h"
 
-#include <algorithm>
 #include <pulse/context.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
@@ -52,7 +51,7 @@ void PulseOutput::start(const QByteArray& samples, int sampleRate, int channels)
     }
     LoopLock lock(loop_);
     closeStream();
-    waiting_ = Sound{samples, sampleRate, channels, 0, std::chrono::steady_clock::now()};
+    waiting_ = Sound{samples, sampleRate, channels, std::chrono::steady_clock::now()};
     hasWaiting_ = true;
     if (context_ != nullptr && isGone(pa_context_get_state(context_))) {
         dropContext();
@@ -156,25 +155,22 @@ void PulseOutput::onContextState(pa_context* context, void* self) {
     }
 }
 
-void PulseOutput::onWritable(pa_stream* stream, size_t bytes, void* self) {
+// The whole sound goes to the server at its first request: the server holds it, so a busy
+// client thread can never leave a gap in it, and it starts as soon as it is there.
+void PulseOutput::onWritable(pa_stream* stream, size_t /*bytes*/, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (stream != output->stream_) {
         return;
     }
-    Sound& sound = output->playing_;
-    const auto left = static_cast<size_t>(sound.samples.size() - sound.written);
-    const size_t now = std::min(bytes, left);
-    if (now > 0) {
-        pa_stream_write(stream, sound.samples.constData() + sound.written, now, nullptr, 0,
-                        PA_SEEK_RELATIVE);
-        sound.written += static_cast<qsizetype>(now);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    const Sound& sound = output->playing_;
+    if (!sound.samples.isEmpty()) {
+        pa_stream_write(stream, sound.samples.constData(),
+                        static_cast<size_t>(sound.samples.size()), nullptr, 0, PA_SEEK_RELATIVE);
     }
-    if (now == left) {
-        // Everything is with the server: close the stream once it has played out.
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        if (pa_operation* drain = pa_stream_drain(stream, &PulseOutput::onDrained, self)) {
-            pa_operation_unref(drain);
-        }
+    // Close the stream once it has played out, so that none stays open and idle.
+    if (pa_operation* drain = pa_stream_drain(stream, &PulseOutput::onDrained, self)) {
+        pa_operation_unref(drain);
     }
 }
 

@@ -28,7 +28,6 @@ class PulseOutput : public SoundOutput {
         QByteArray samples;
         int sampleRate = 0;
         int channels = 0;
-        qsizetype written = 0;
         std::chrono::steady_clock::time_point asked{};
     };
 

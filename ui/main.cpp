@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {
         if (!leaderboard) {
             leaderboard = std::make_unique<pondwise::Form2>(
-                pondwise::leaderboardFolder(), [&sounds](int number) { sounds.play(number); });
+                pondwise::leaderboardFolders(), [&sounds](int number) { sounds.play(number); });
         }
         leaderboard->ShowResult(problemSet, score);
     });

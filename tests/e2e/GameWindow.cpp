@@ -1,6 +1,7 @@
 #include "GameWindow.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -30,7 +31,7 @@ QString firstWindowNamed(const QString& title, int seconds) {
 }
 } // namespace
 
-GameWindow::GameWindow() = default;
+GameWindow::GameWindow(bool keepOutput) : keepOutput_(keepOutput) {}
 
 GameWindow::~GameWindow() {
     if (program_.state() != QProcess::NotRunning) {
@@ -44,7 +45,14 @@ bool GameWindow::start() {
     if (!QFile::copy(QStringLiteral(PONDWISE_PROGRAM), copy)) {
         return false;
     }
-    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The sound library goes beside the copy, where the program looks for it first.
+    if (!QFile::copy(
+            QStringLiteral(PONDWISE_SOUND_LIBRARY),
+            folder_.filePath(QFileInfo(QStringLiteral(PONDWISE_SOUND_LIBRARY)).fileName()))) {
+        return false;
+    }
+    program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels
+                                               : QProcess::ForwardedErrorChannel);
     program_.start(copy, {});
     if (!program_.waitForStarted()) {
         return false;
@@ -98,6 +106,11 @@ QRect GameWindow::frameRect(const QString& window) {
 
 QString GameWindow::findWindow(const QString& title, int seconds) {
     return firstWindowNamed(title, seconds);
+}
+
+QByteArray GameWindow::output() {
+    output_ += program_.readAll();
+    return output_;
 }
 
 QImage GameWindow::board() const {

@@ -10,7 +10,9 @@
 // in a folder of their own, driven with xdotool and watched through the X screen.
 class GameWindow {
   public:
-    GameWindow();
+    // With `keepOutput` what the program writes to its standard output and error is kept for
+    // output() rather than passed on.
+    explicit GameWindow(bool keepOutput = false);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -36,8 +38,13 @@ class GameWindow {
     static QRect frameRect(const QString& window);
     // The first window with a title matching `title`, waiting up to `seconds` for it.
     static QString findWindow(const QString& title, int seconds);
+    [[nodiscard]] bool isRunning() const { return program_.state() == QProcess::Running; }
+    // Everything the program has written so far, when its output is kept.
+    [[nodiscard]] QByteArray output();
 
   private:
+    bool keepOutput_;
+    QByteArray output_;
     QTemporaryDir folder_;
     QProcess program_;
     QString window_;

@@ -37,7 +37,7 @@ class CrashSafetyTest : public ::testing::Test {
     // What a later opening of the window finds.
     ListEntries ReadBack() const {
         ListEntries entries = NumberedEntries("never read", -1);
-        EXPECT_TRUE(pondwise::ReadListFile(path, entries));
+        EXPECT_EQ(pondwise::ReadListFile(path, entries), pondwise::ReadOutcome::Read);
         return entries;
     }
 
@@ -45,7 +45,7 @@ class CrashSafetyTest : public ::testing::Test {
     Leaderboard Rewriter() const {
         Leaderboard list;
         list.ListPath = path;
-        list.Entries = oldEntries;
+        EXPECT_EQ(list.Read(), pondwise::ReadOutcome::Read);
         list.NewPos = 0;
         return list;
     }
@@ -60,6 +60,15 @@ class CrashSafetyTest : public ::testing::Test {
             entries.ListScores[i] = oldEntries.ListScores[i - 1];
         }
         return entries;
+    }
+
+    // Files in the list's folder besides the list itself.
+    int OtherFiles() const {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            files += entry.path() != path;
+        }
+        return files;
     }
 
     // Runs a rewrite in a child whose files may grow to `limit` bytes at most, and waits for
@@ -91,6 +100,7 @@ TEST_F(CrashSafetyTest, AProcessKilledAfterAnyNumberOfBytesLeavesTheOldList) {
     }
     EXPECT_EQ(RewriteInChildWithSizeLimit(fileSize, true), 0);
     EXPECT_EQ(ReadBack(), NewEntries());
+    EXPECT_EQ(OtherFiles(), 0) << "each write clears what the killed ones left";
 }
 
 TEST_F(CrashSafetyTest, AFullDiskAtAnyByteIsAFailedRewriteThatLeavesTheOldListAndNoDebris) {
@@ -101,11 +111,7 @@ TEST_F(CrashSafetyTest, AFullDiskAtAnyByteIsAFailedRewriteThatLeavesTheOldListAn
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "limit " << k;
         ASSERT_EQ(TempFolder::ReadBytes(path), oldBytes) << "disk full after " << k << " bytes";
     }
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(OtherFiles(), 0);
 }
 
 TEST_F(CrashSafetyTest, AProcessKilledAtARandomMomentOfRewritingLeavesOneWholeList) {
@@ -131,6 +137,9 @@ TEST_F(CrashSafetyTest, AProcessKilledAtARandomMomentOfRewritingLeavesOneWholeLi
         sawNew += read == newEntries;
     }
     RecordProperty("rounds that found the new list", sawNew);
+    RecordProperty("files left beside the list by the killed writers", OtherFiles());
+    ASSERT_TRUE(pondwise::WriteListFile(path, oldEntries));
+    EXPECT_EQ(OtherFiles(), 0) << "the next write clears what the killed writers left";
 }
 
 } // namespace

@@ -1,17 +1,23 @@
 // The leaderboard window under the offscreen platform: its two states, the name box, the
-// close box, a second result while it is open, and a list that cannot be saved.
+// close box, a second result while it is open, lists that cannot be read or saved, and names
+// that look like markup.
 #include "Form2.h"
 
 #include "LeaderboardFolder.h"
+#include "OrdinaryUser.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <vector>
 
 using pondwise::Form2;
@@ -57,9 +63,14 @@ class Form2Test : public QObject {
         QFile file(listFile(listNo));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    std::unique_ptr<Form2> makeForm(const QString& listFolder) {
-        return std::make_unique<Form2>(listFolder,
+    std::unique_ptr<Form2> makeForm(const QString& listFolder, const QString& former = {}) {
+        return std::make_unique<Form2>(pondwise::LeaderboardFolders{listFolder, former},
                                        [this](int number) { sounds.push_back(number); });
+    }
+    // Checks as an ordinary user run in a forked copy of this process, which must not share a
+    // connection to a window server with it.
+    static bool canRunAsOrdinaryUser() {
+        return QGuiApplication::platformName() == QStringLiteral("offscreen");
     }
     static QStringList rowTexts(const std::array<QLabel*, 10>& labels) {
         QStringList texts;
@@ -257,15 +268,192 @@ class Form2Test : public QObject {
 
     void theListsLiveBesideTheProgramOnlyWhenThatFolderCanBeWritten() {
         const QString userData = folder->filePath(QStringLiteral("user/data/pondwise"));
-        QCOMPARE(pondwise::ChooseLeaderboardFolder(folder->path(), userData), folder->path());
+        const pondwise::LeaderboardFolders writable =
+            pondwise::ChooseLeaderboardFolders(folder->path(), userData);
+        QCOMPARE(writable.lists, folder->path());
+        QCOMPARE(writable.former, QString());
         QVERIFY(!QDir(userData).exists());
 
         QFile blocker(folder->filePath(QStringLiteral("program")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString unwritable = folder->filePath(QStringLiteral("program/bin"));
-        QCOMPARE(pondwise::ChooseLeaderboardFolder(unwritable, userData), userData);
+        const pondwise::LeaderboardFolders moved =
+            pondwise::ChooseLeaderboardFolders(unwritable, userData);
+        QCOMPARE(moved.lists, userData);
+        QCOMPARE(moved.former, unwritable);
         QVERIFY(QDir(userData).exists());
+    }
+
+    // Names come from files anyone can edit and from the name box: whatever they hold is shown
+    // as it is. Read as markup, a picture tag would make the window load any file (a device
+    // that never ends takes all memory).
+    void namesThatLookLikeMarkupAreShownAsTheyAreAndLoadNothing() {
+        const QString picture = folder->filePath(QStringLiteral("picture.png"));
+        QImage image(60, 60, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(picture));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(picture).constData(),
+                                    IN_OPEN | IN_ACCESS) >= 0);
+
+        const QByteArray pictureTag = "<img src=" + QFile::encodeName(picture) + ">";
+        writeList(2, "<b>Bold</b>,50\r\n" + pictureTag + ",40\r\nx&amp;y<br>z,30\r\n");
+        form->ShowResult(2, 45);
+        QTest::keyClicks(form->Text1, QStringLiteral("<i>Ann</i>"));
+        QTest::keyClick(form->Text1, Qt::Key_Return);
+        form->ShowResult(2, 1);
+        form->grab();
+
+        const QStringList names{QStringLiteral("<b>Bold</b>"), QStringLiteral("<i>Ann</i>"),
+                                QString::fromUtf8(pictureTag), QStringLiteral("x&amp;y<br>z")};
+        QCOMPARE(rowTexts(form->Label1).mid(0, 4), names);
+        for (int i = 0; i < names.size(); ++i) {
+            // Shown as text, a name needs the room of all its characters.
+            const QLabel* row = form->Label1[i];
+            const int literalWidth = QFontMetrics(row->font()).horizontalAdvance(names[i]);
+            QVERIFY2(row->sizeHint().width() >= literalWidth - 2,
+                     qPrintable(QStringLiteral("row %1 is shown as %2 pixels of markup, not %3 "
+                                               "of text")
+                                    .arg(i)
+                                    .arg(row->sizeHint().width())
+                                    .arg(literalWidth)));
+        }
+        char events[4096];
+        QCOMPARE(::read(watch, events, sizeof events), ssize_t{-1});
+        ::close(watch);
+    }
+
+    // A list that is there but cannot be read (rights taken away) may hold a player's results:
+    // it is shown as a fresh list, and neither the game's end nor a confirmed name writes it.
+    void aListThatCannotBeReadIsShownFreshAndKept() {
+        if (!canRunAsOrdinaryUser()) {
+            QSKIP("a check as an ordinary user needs the offscreen platform, which ctest uses");
+        }
+        writeList(2, DescendingList());
+        QVERIFY(QFile::setPermissions(listFile(2), QFileDevice::Permissions()));
+        QVERIFY(HandToOrdinaryUser(folder->path().toStdString()));
+
+        const OrdinaryUserRun run = RunAsOrdinaryUser([this]() -> std::string {
+            auto unreadable = makeForm(folder->path());
+            unreadable->ShowResult(2, 5);
+            if (unreadable->Label1[0]->text() != QStringLiteral("0") ||
+                unreadable->List.NewPos != 0 || unreadable->Labt->text() != kCongratulation) {
+                return "not shown as a fresh list offering the first place";
+            }
+            QTest::keyClicks(unreadable->Text1, QStringLiteral("Ann"));
+            QTest::keyClick(unreadable->Text1, Qt::Key_Return);
+            if (!unreadable->isVisible() || unreadable->Labt->text() != kCannotSave) {
+                return "confirming the name did not say that it cannot be saved";
+            }
+            return {};
+        });
+        if (!run.ran) {
+            QSKIP("running as root without the right to become an ordinary user, so file "
+                  "rights cannot be tried");
+        }
+        QCOMPARE(QString::fromStdString(run.failure), QString());
+        QVERIFY(QFile::setPermissions(listFile(2), QFileDevice::ReadOwner));
+        QCOMPARE(listBytes(2), DescendingList());
+    }
+
+    // Where the lists go to the user's data folder, those already beside the program are read
+    // from there until their first rewrite, which goes to the user's data folder.
+    void aListBesideTheProgramIsReadUntilTheUsersFolderHasOne() {
+        const QString program = folder->filePath(QStringLiteral("program"));
+        const QString userData = folder->filePath(QStringLiteral("user"));
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QDir().mkpath(userData));
+        QFile besideProgram(program + QStringLiteral("/tevo1.tmp"));
+        QVERIFY(besideProgram.open(QIODevice::WriteOnly));
+        besideProgram.write(DescendingList());
+        besideProgram.close();
+
+        auto moved = makeForm(userData, program);
+        moved->ShowResult(1, 90);
+        QCOMPARE(moved->Label1[0]->text(), QStringLiteral("p0"));
+        QCOMPARE(moved->Label2[9]->text(), QStringLiteral("10"));
+        QCOMPARE(moved->List.NewPos, 2);
+        QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
+        QTest::keyClick(moved->Text1, Qt::Key_Return);
+        QVERIFY(!moved->isVisible());
+
+        QVERIFY(besideProgram.open(QIODevice::ReadOnly));
+        QCOMPARE(besideProgram.readAll(), DescendingList());
+        QFile saved(userData + QStringLiteral("/tevo1.tmp"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll().left(23), QByteArray("p0,100\r\np1,90\r\nAnn,90\r\n"));
+
+        // From now on the list in the user's folder is the one.
+        moved->ShowResult(1, 85);
+        QCOMPARE(moved->Label1[2]->text(), QStringLiteral("Ann"));
+        QCOMPARE(moved->List.NewPos, 3);
+    }
+
+    // The same with a program folder that really cannot be written, as a player meets it.
+    void aReadOnlyProgramFolderKeepsItsListsInSight() {
+        if (!canRunAsOrdinaryUser()) {
+            QSKIP("a check as an ordinary user needs the offscreen platform, which ctest uses");
+        }
+        const QString program = folder->filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(program));
+        QFile besideProgram(program + QStringLiteral("/tevo1.tmp"));
+        QVERIFY(besideProgram.open(QIODevice::WriteOnly));
+        besideProgram.write(DescendingList());
+        besideProgram.close();
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(HandToOrdinaryUser(folder->path().toStdString()));
+        const QString userData = folder->filePath(QStringLiteral("user/data/pondwise"));
+
+        const OrdinaryUserRun run = RunAsOrdinaryUser([&]() -> std::string {
+            const pondwise::LeaderboardFolders chosen =
+                pondwise::ChooseLeaderboardFolders(program, userData);
+            auto moved = makeForm(chosen.lists, chosen.former);
+            moved->ShowResult(1, 90);
+            if (moved->Label1[0]->text() != QStringLiteral("p0") || moved->List.NewPos != 2) {
+                return "the list beside the program was not shown and ranked against";
+            }
+            QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
+            QTest::keyClick(moved->Text1, Qt::Key_Return);
+            QFile saved(userData + QStringLiteral("/tevo1.tmp"));
+            if (moved->isVisible() || !saved.open(QIODevice::ReadOnly) ||
+                !saved.readAll().startsWith("p0,100\r\np1,90\r\nAnn,90\r\n")) {
+                return "the new list was not saved in the user's folder";
+            }
+            return {};
+        });
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
+        if (!run.ran) {
+            QSKIP("running as root without the right to become an ordinary user, so a folder "
+                  "cannot be made read-only");
+        }
+        QCOMPARE(QString::fromStdString(run.failure), QString());
+        QVERIFY(besideProgram.open(QIODevice::ReadOnly));
+        QCOMPARE(besideProgram.readAll(), DescendingList());
+    }
+
+    // A game that ends while the window is still open from an earlier one: the window comes
+    // forward with the name box ready, as at its first opening, though another window has
+    // the keyboard meanwhile.
+    void aSecondResultTakesTheKeyboardLikeAFirstOpening() {
+        QWidget mainWindow;
+        mainWindow.setWindowTitle(QStringLiteral("main"));
+        mainWindow.show();
+        writeList(2, DescendingList());
+        form->ShowResult(2, 5);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        form->ShowResult(2, 95);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), form->Text1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zed"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(listBytes(2).left(16), QByteArray("p0,100\r\nZed,95\r\n"));
     }
 };
 

@@ -1,4 +1,5 @@
 // Ranking: where the score of the game just ended enters a list that is never re-sorted.
+#include "CaseName.h"
 #include "Leaderboard.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ struct RankCase {
     std::int32_t newScore;
     int newPos;
 };
+
+void PrintTo(const RankCase& c, std::ostream* out) {
+    *out << c.why;
+}
 
 class RankingTest : public ::testing::TestWithParam<RankCase> {};
 
@@ -49,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
                   -2147483647 - 1, -2147483647 - 1},
                  -2147483647 - 1,
-                 -1}));
+                 -1}),
+    NameByWhy());
 
 } // namespace

@@ -1,20 +1,24 @@
 // Reading a leaderboard file: what each kind of line does to its entry, and how much of a
 // file is looked at.
+#include "CaseName.h"
 #include "Leaderboard.h"
 #include "LeaderboardFile.h"
 #include "ListParser.h"
 #include "TempFolder.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using pondwise::kListLength;
 using pondwise::Leaderboard;
 using pondwise::ListEntries;
 using pondwise::ListFilePath;
+using pondwise::ReadOutcome;
 
 namespace {
 
@@ -36,7 +40,7 @@ class ReadingTest : public ::testing::Test {
         list.Entries = EarlierEntries();
         list.ListPath = ListFilePath(folder.path(), 1);
         TempFolder::WriteBytes(list.ListPath, bytes);
-        EXPECT_TRUE(list.Read());
+        EXPECT_EQ(list.Read(), ReadOutcome::Read);
         return list;
     }
 
@@ -49,6 +53,10 @@ struct LineCase {
     std::string name;
     std::int32_t score;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.why;
+}
 
 class OneLineTest : public ReadingTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -107,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "B\x81,9",
                  "A\uFFFDB\uFFFD", 9},
         LineCase{"a broken lead byte does not eat the comma", "\x81,5", "\uFFFD", 5},
-        LineCase{"a lone LF belongs to the line", "a,1\nb,2", "a,1\nb", 2}));
+        LineCase{"a lone LF belongs to the line", "a,1\nb,2", "a,1\nb", 2}),
+    NameByWhy());
 
 TEST_F(ReadingTest, LineEndsAreCrLfOrALoneCr) {
     const Leaderboard list = ReadFile("a,1\r\nb,2\rc,3\r\r\nd,4");
@@ -145,13 +154,81 @@ TEST_F(ReadingTest, LinesAfterTheTenthAreNotUsed) {
     EXPECT_EQ(list.Entries.ListScores[9], 91);
 }
 
-TEST_F(ReadingTest, AnOverlongLineLeavesItsEntryAndTheNextLinesAreRead) {
-    const std::string longName(pondwise::ListParser::kMaxLineBytes, 'L');
-    const Leaderboard list = ReadFile(longName + ",5\r\nb,2\r\n");
-    EXPECT_EQ(list.Entries.ListNames[0], "earlier0");
-    EXPECT_EQ(list.Entries.ListScores[0], 7);
-    EXPECT_EQ(list.Entries.ListNames[1], "b");
+// Damaged lines, however long, are skipped to their end: the lines after them are still read.
+struct DamagedLinesCase {
+    const char* why;
+    std::vector<std::size_t> damagedLineBytes;
+    // Bytes of each valid line after them, line end left out.
+    std::size_t validLineBytes;
+};
+
+void PrintTo(const DamagedLinesCase& c, std::ostream* out) {
+    *out << c.why;
 }
+
+class DamagedLinesTest : public ReadingTest,
+                         public ::testing::WithParamInterface<DamagedLinesCase> {
+  protected:
+    static std::string ValidLine(int i, std::size_t bytes) {
+        const std::string score = "," + std::to_string(100 + i);
+        return std::string(bytes - score.size(), static_cast<char>('a' + i)) + score;
+    }
+
+    // Lines made of zero bytes, written as holes so that 64 MiB cost no disk, then ten valid
+    // lines.
+    std::filesystem::path WriteFile(const DamagedLinesCase& c) const {
+        const auto path = ListFilePath(folder.path(), 1);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        for (const std::size_t bytes : c.damagedLineBytes) {
+            EXPECT_GE(::lseek(fd, static_cast<off_t>(bytes), SEEK_CUR), 0);
+            EXPECT_EQ(::write(fd, "\r\n", 2), 2);
+        }
+        for (int i = 0; i < kListLength; ++i) {
+            const std::string line = ValidLine(i, c.validLineBytes) + "\r\n";
+            EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        }
+        ::close(fd);
+        return path;
+    }
+};
+
+TEST_P(DamagedLinesTest, TheValidLinesAfterThemAreRead) {
+    const DamagedLinesCase& c = GetParam();
+    Leaderboard list;
+    list.Entries = EarlierEntries();
+    list.ListPath = WriteFile(c);
+    ASSERT_EQ(list.Read(), ReadOutcome::Read);
+
+    const int damaged = static_cast<int>(c.damagedLineBytes.size());
+    for (int i = 0; i < kListLength; ++i) {
+        const ListEntries earlier = EarlierEntries();
+        const std::string name =
+            i < damaged ? earlier.ListNames[i]
+                        : ValidLine(i - damaged, c.validLineBytes).substr(0, c.validLineBytes - 4);
+        const std::int32_t score = i < damaged ? earlier.ListScores[i] : 100 + i - damaged;
+        // Names of 64 KiB are compared without printing them.
+        EXPECT_TRUE(list.Entries.ListNames[i] == name)
+            << "entry " << i << " holds a name of " << list.Entries.ListNames[i].size()
+            << " bytes starting \"" << list.Entries.ListNames[i].substr(0, 12) << "\"";
+        EXPECT_EQ(list.Entries.ListScores[i], score) << "entry " << i;
+    }
+}
+
+constexpr std::size_t kLineBound = pondwise::ListParser::kMaxLineBytes;
+constexpr std::size_t kDamagedBound = pondwise::ListParser::kMaxDamagedBytes;
+
+INSTANTIATE_TEST_SUITE_P(
+    LongLines, DamagedLinesTest,
+    ::testing::Values(
+        DamagedLinesCase{"one byte over the line bound", {kLineBound + 1}, 8},
+        DamagedLinesCase{"a first line of 700 KB", {700'000}, 8},
+        DamagedLinesCase{"lines of 400 KB and 300 KB", {400'000, 300'000}, 8},
+        DamagedLinesCase{"a line of 64 MiB", {kDamagedBound}, 8},
+        DamagedLinesCase{
+            "64 MiB in three lines", {kDamagedBound / 3, kDamagedBound / 3, kDamagedBound / 3}, 8},
+        DamagedLinesCase{"the longest lines after 64 MiB", {kDamagedBound}, kLineBound}),
+    NameByWhy());
 
 TEST_F(ReadingTest, TheLongestNameTheNameBoxTakesIsRead) {
     // 32767 characters, each two bytes in GBK.
@@ -186,9 +263,10 @@ TEST_F(ReadingTest, AHugeFileIsReadOnlyAsFarAsTheListCanUseIt) {
     list.Entries = EarlierEntries();
     list.ListPath = path;
     const std::uint64_t before = BytesReadSoFar();
-    ASSERT_TRUE(list.Read());
+    ASSERT_EQ(list.Read(), ReadOutcome::Read);
     const std::uint64_t read = BytesReadSoFar() - before;
-    EXPECT_LE(read, pondwise::ListParser::kMaxFileBytes + 8192);
+    // The last piece read may pass the bound; reading /proc/self/io counts too.
+    EXPECT_LE(read, pondwise::ListParser::kFileBounds.fileBytes + 64 * 1024 + 4096);
     EXPECT_EQ(list.Entries.ListNames[0], "a");
     EXPECT_EQ(list.Entries.ListNames[1], "earlier1");
 }
@@ -198,14 +276,18 @@ TEST_F(ReadingTest, WhatCannotBeOpenedAsAFileIsAFailedReadingThatChangesNothing)
     list.Entries = EarlierEntries();
 
     list.ListPath = ListFilePath(folder.path(), 2);
-    EXPECT_FALSE(list.Read()) << "missing file";
+    EXPECT_EQ(list.Read(), ReadOutcome::Missing) << "missing file";
+    list.ListPath = ListFilePath(folder.path() / "no folder", 2);
+    EXPECT_EQ(list.Read(), ReadOutcome::Missing) << "missing folder";
 
+    list.ListPath = ListFilePath(folder.path(), 2);
     std::filesystem::create_directory(list.ListPath);
-    EXPECT_FALSE(list.Read()) << "a folder in the file's place";
+    EXPECT_EQ(list.Read(), ReadOutcome::Unreadable) << "a folder in the file's place";
 
     list.ListPath = ListFilePath(folder.path(), 3);
     ASSERT_EQ(::mkfifo(list.ListPath.c_str(), 0600), 0);
-    EXPECT_FALSE(list.Read()) << "a pipe in the file's place must not hang the window";
+    EXPECT_EQ(list.Read(), ReadOutcome::Unreadable)
+        << "a pipe in the file's place must not hang the window";
 
     EXPECT_EQ(list.Entries, EarlierEntries());
 }

@@ -1,15 +1,22 @@
 // Creating and rewriting a list file: the exact bytes on disk, names that come back as they
 // were typed, and folders that cannot take the file.
+#include "CaseName.h"
 #include "Leaderboard.h"
 #include "LeaderboardFile.h"
+#include "OrdinaryUser.h"
 #include "TempFolder.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <vector>
 
 using pondwise::Leaderboard;
 using pondwise::ListFilePath;
+using pondwise::ReadOutcome;
 
 namespace {
 
@@ -33,7 +40,7 @@ class WritingTest : public ::testing::Test {
     pondwise::ListEntries ReadBack(const std::filesystem::path& path) {
         Leaderboard list;
         list.ListPath = path;
-        EXPECT_TRUE(list.Read());
+        EXPECT_EQ(list.Read(), ReadOutcome::Read);
         return list.Entries;
     }
 
@@ -43,7 +50,7 @@ class WritingTest : public ::testing::Test {
 TEST_F(WritingTest, CreatingWritesTenFreshLinesAndOffersTheFirstPlace) {
     Leaderboard list = ListAt(3);
     list.Entries.ListNames[4] = "kept from before";
-    ASSERT_FALSE(list.Read());
+    ASSERT_EQ(list.Read(), ReadOutcome::Missing);
     EXPECT_TRUE(list.Create());
     EXPECT_EQ(TempFolder::ReadBytes(folder.path() / "tevo3.tmp"), TenLines("0,0"));
     EXPECT_EQ(list.NewPos, 0);
@@ -61,7 +68,7 @@ TEST_F(WritingTest, RewritingPutsTheNewEntryAtItsPlaceAndDropsTheLast) {
         file += "p" + std::to_string(i) + "," + std::to_string(scores[i]) + "\r\n";
     }
     TempFolder::WriteBytes(list.ListPath, file);
-    ASSERT_TRUE(list.Read());
+    ASSERT_EQ(list.Read(), ReadOutcome::Read);
     list.Rank(400);
     ASSERT_EQ(list.NewPos, 3);
     const pondwise::ListEntries before = list.Entries;
@@ -89,7 +96,7 @@ TEST_F(WritingTest, RewritingAtTheTopAndAtTheBottom) {
 TEST_F(WritingTest, AnEmptyFileOnAFirstOpeningGivesNineEmptyEntriesBelowTheNewOne) {
     Leaderboard list = ListAt(4);
     TempFolder::WriteBytes(list.ListPath, "");
-    ASSERT_TRUE(list.Read());
+    ASSERT_EQ(list.Read(), ReadOutcome::Read);
     list.Rank(5);
     ASSERT_EQ(list.NewPos, 0);
     ASSERT_TRUE(list.Rewrite("Ann", 5));
@@ -102,6 +109,10 @@ struct NameCase {
     std::string gbkBytes;
     std::string readBack;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.why;
+}
 
 class NameTest : public WritingTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -131,13 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"a byte that is no UTF-8 becomes ?",
                  "A\xff"
                  "B",
-                 "A?B", "A?B"}));
+                 "A?B", "A?B"}),
+    NameByWhy());
 
 TEST_F(WritingTest, AFolderThatCannotBeWrittenIsReportedAndTheListIsFreshAllTheSame) {
     Leaderboard list;
     list.ListPath = ListFilePath(folder.unwritableFolder(), 1);
     list.Entries.ListNames[0] = "before";
-    ASSERT_FALSE(list.Read());
+    ASSERT_EQ(list.Read(), ReadOutcome::Missing);
     EXPECT_FALSE(list.Create());
     EXPECT_EQ(list.Entries.ListNames[0], "0");
     EXPECT_EQ(list.NewPos, 0);
@@ -173,6 +185,190 @@ TEST_F(WritingTest, ARewrittenFileHasTheRightsOfAnyNewFileAndNothingIsLeftBeside
         ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+// A list file that is there but cannot be read may hold a player's results: it is shown as a
+// fresh list and never written over, neither at the opening nor when a name is confirmed.
+TEST_F(WritingTest, AListThatCannotBeReadIsNeverWrittenOver) {
+    Leaderboard list = ListAt(2);
+    const std::string results = "Ann,900\r\nBo,800\r\n";
+    TempFolder::WriteBytes(list.ListPath, results);
+    ASSERT_EQ(::chmod(list.ListPath.c_str(), 0), 0);
+    ASSERT_TRUE(HandToOrdinaryUser(folder.path().string()));
+
+    const OrdinaryUserRun run = RunAsOrdinaryUser([&list]() -> std::string {
+        list.Entries.ListNames[0] = "kept";
+        if (list.Read() != ReadOutcome::Unreadable) {
+            return "the file was not found unreadable";
+        }
+        if (list.Entries.ListNames[0] != "kept") {
+            return "a failed reading changed the list";
+        }
+        if (list.Create()) {
+            return "a fresh list was created over it";
+        }
+        list.ShowFresh();
+        if (list.NewPos != 0 || list.Entries.ListNames[0] != "0") {
+            return "no fresh list with the first place";
+        }
+        if (list.Rewrite("Cy", 50)) {
+            return "the confirmed name was written over it";
+        }
+        return {};
+    });
+    if (!run.ran) {
+        GTEST_SKIP() << "running as root without the right to become an ordinary user, so "
+                        "file rights cannot be tried";
+    }
+    EXPECT_EQ(run.failure, "");
+    ASSERT_EQ(::chmod(list.ListPath.c_str(), 0600), 0);
+    EXPECT_EQ(TempFolder::ReadBytes(list.ListPath), results);
+}
+
+TEST_F(WritingTest, AListIsCreatedOnlyWhereNoFileHasTheName) {
+    Leaderboard list = ListAt(3);
+    ASSERT_EQ(list.Read(), ReadOutcome::Missing);
+    // Another copy of the game writes its list between this reading and the creation.
+    TempFolder::WriteBytes(list.ListPath, "other,70\r\n");
+    EXPECT_FALSE(list.Create());
+    EXPECT_EQ(list.NewPos, 0);
+    EXPECT_FALSE(list.Rewrite("Ann", 10)) << "a list never read is not written over";
+    EXPECT_EQ(TempFolder::ReadBytes(list.ListPath), "other,70\r\n");
+
+    std::filesystem::remove(list.ListPath);
+    EXPECT_TRUE(list.Rewrite("Ann", 10)) << "once the name is free again it is taken";
+    EXPECT_EQ(TempFolder::ReadBytes(list.ListPath), "Ann,10\r\n" + TenLines("0,0").substr(5));
+}
+
+struct RightsCase {
+    const char* why;
+    mode_t rights;
+};
+
+void PrintTo(const RightsCase& c, std::ostream* out) {
+    *out << c.why;
+}
+
+class RightsTest : public WritingTest, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(RightsTest, ARewriteKeepsTheRightsTheFileHad) {
+    Leaderboard list = ListAt(1);
+    ASSERT_TRUE(list.Create());
+    ASSERT_EQ(::chmod(list.ListPath.c_str(), GetParam().rights), 0);
+    ASSERT_EQ(list.Read(), ReadOutcome::Read);
+    ASSERT_TRUE(list.Rewrite("Ann", 10));
+    struct stat status {};
+    ASSERT_EQ(::stat(list.ListPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, GetParam().rights);
+    EXPECT_EQ(ReadBack(list.ListPath).ListNames[0], "Ann");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, RightsTest,
+                         ::testing::Values(RightsCase{"read only for all", 0444},
+                                           RightsCase{"private", 0600},
+                                           RightsCase{"shared with the group", 0664},
+                                           RightsCase{"read by the group only", 0640}),
+                         NameByWhy());
+
+struct LinkCase {
+    const char* why;
+    // Where tevo1.tmp leads, as written in the link: relative to the list's folder or not.
+    std::string target;
+    // A second link on the way to the file.
+    bool throughTwoLinks;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.why;
+}
+
+class LinkTest : public WritingTest, public ::testing::WithParamInterface<LinkCase> {
+  protected:
+    std::filesystem::path FileBehind() const { return folder.path() / "saved" / "pond.txt"; }
+
+    Leaderboard LinkedList() {
+        std::filesystem::create_directory(folder.path() / "saved");
+        Leaderboard list = ListAt(1);
+        std::string target = GetParam().target;
+        if (target.front() == '/') {
+            target = (folder.path() / target.substr(1)).string();
+        }
+        if (GetParam().throughTwoLinks) {
+            std::filesystem::create_symlink(target, folder.path() / "middle");
+            target = "middle";
+        }
+        std::filesystem::create_symlink(target, list.ListPath);
+        return list;
+    }
+};
+
+TEST_P(LinkTest, AListReachedThroughALinkIsWrittenWhereTheLinkLeads) {
+    Leaderboard list = LinkedList();
+    ASSERT_EQ(list.Read(), ReadOutcome::Missing) << "the link leads nowhere yet";
+    ASSERT_TRUE(list.Create());
+    EXPECT_EQ(TempFolder::ReadBytes(FileBehind()), TenLines("0,0"));
+
+    ASSERT_EQ(list.Read(), ReadOutcome::Read);
+    list.Rank(10);
+    ASSERT_TRUE(list.Rewrite("Ann", 10));
+    EXPECT_TRUE(std::filesystem::is_symlink(list.ListPath));
+    EXPECT_EQ(TempFolder::ReadBytes(FileBehind()), "Ann,10\r\n" + TenLines("0,0").substr(5));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(folder.path() / "saved")) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1) << "nothing but the list beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkTest,
+    ::testing::Values(LinkCase{"a link relative to its folder", "saved/pond.txt", false},
+                      LinkCase{"a link with a full path", "/saved/pond.txt", false},
+                      LinkCase{"a link to a link", "saved/pond.txt", true}),
+    NameByWhy());
+
+TEST_F(WritingTest, ALinkThatLeadsInACircleIsNotWrittenOver) {
+    Leaderboard list = ListAt(1);
+    std::filesystem::create_symlink("tevo1.tmp", list.ListPath);
+    EXPECT_EQ(list.Read(), ReadOutcome::Unreadable);
+    list.ShowFresh();
+    EXPECT_FALSE(list.Rewrite("Ann", 10));
+    EXPECT_TRUE(std::filesystem::is_symlink(list.ListPath));
+}
+
+// A writer killed part way leaves its temporary file; the next write of that list clears
+// such files away, and leaves everything else, a live writer's file included.
+TEST_F(WritingTest, TemporaryFilesLeftByAKilledWriterGoAtTheNextWrite) {
+    const std::vector<std::string> debris{"tevo1.tmp.a1B2c3", "tevo1.tmp.ZZZZZZ",
+                                          "tevo1.tmp.000000"};
+    const std::vector<std::string> others{
+        "tevo2.tmp.a1B2c3", "tevo1.tmp.a1B2c",  "tevo1.tmp.a1B2c34", "tevo1.tmp.a1-2c3",
+        "tevo1.tmp.bak",    "tevo1.tmpXa1B2c3", "notes.txt",         "tevo1.tmp.livel1"};
+    for (const auto& name : debris) {
+        TempFolder::WriteBytes(folder.path() / name, "half a list");
+    }
+    for (const auto& name : others) {
+        TempFolder::WriteBytes(folder.path() / name, "not mine");
+    }
+    std::filesystem::create_directory(folder.path() / "tevo1.tmp.dir123");
+    // The lock a writer holds on its temporary file while it works.
+    const int live = ::open((folder.path() / "tevo1.tmp.livel1").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    Leaderboard list = ListAt(1);
+    ASSERT_EQ(list.Read(), ReadOutcome::Missing);
+    ASSERT_TRUE(list.Create());
+    ::close(live);
+
+    for (const auto& name : debris) {
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / name)) << name;
+    }
+    for (const auto& name : others) {
+        EXPECT_EQ(TempFolder::ReadBytes(folder.path() / name), "not mine") << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "tevo1.tmp.dir123"));
 }
 
 } // namespace

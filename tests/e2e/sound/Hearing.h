@@ -1,0 +1,47 @@
+#pragma once
+
+// Which of the game's sounds the recording holds, where each starts and how long it is heard,
+// found from the streams the server was asked to play.
+#include "Watchers.h"
+
+#include <cstddef>
+#include <vector>
+
+constexpr int kMeetingSound = 104;
+constexpr int kRewardSound = 106;
+
+// A built-in sound as the recording should hold it: resampled to the recording's rate.
+struct GameSound {
+    std::vector<float> samples;
+    // Samples at full scale once resampled: the most a faithful output can clip.
+    std::size_t clipped = 0;
+    [[nodiscard]] double lengthMs() const;
+};
+const GameSound& gameSound(int number);
+
+// Each sound has its own sample rate, so a stream's rate tells which sound it plays.
+int soundPlayedAt(int rate);
+
+struct Heard {
+    StreamStart stream;
+    int sound = 0;
+    std::size_t onset = 0;
+    double onsetMs = 0;
+    // How well the recording matches the sound over the part heard before the next one.
+    double correlation = 0;
+    double heardMs = 0;
+    std::size_t clipped = 0;
+    // The next sound started while this one was still playing, this long after its start.
+    bool cutOff = false;
+    double playedMs = 0;
+    // How well what follows the next sound's start matches the rest of this one: near 0 when
+    // this one stopped there, high when both are heard at once.
+    double lingering = 0;
+};
+
+std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>& samples,
+                        std::vector<StreamStart> streams);
+
+// Full-scale samples outside every sound heard: a buzz.
+std::size_t clippedBetweenSounds(const std::vector<float>& samples,
+                                 const std::vector<Heard>& heard);

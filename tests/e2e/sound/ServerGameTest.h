@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Hearing.h"
+#include "Watchers.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class GameWindow;
+
+class ServerGameTest : public QObject {
+    Q_OBJECT
+
+  public:
+    // `channels`: how many the sink's monitor is recorded with (PipeWire's null sink gives its
+    // true samples only in stereo); the first is analysed.
+    explicit ServerGameTest(int channels);
+    ~ServerGameTest() override;
+
+  private slots:
+    void initTestCase();
+    void streamsPlayTheGameSounds();
+    void gameEndsOnce();
+    void rewardSoundHeardWhole();
+    void meetingSoundsHeard();
+    void newSoundCutsOffTheOld();
+    void noBuzzBetweenSounds();
+
+  private:
+    int channels_;
+    WindowWatch windows_;
+    StreamWatch streams_;
+    std::unique_ptr<SinkRecording> recording_;
+    std::unique_ptr<GameWindow> window_;
+    double endMs_ = 0;
+    std::vector<float> samples_;
+    std::vector<Heard> heard_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class ServerRestartTest : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit ServerRestartTest(int channels) : channels_(channels) {}
+
+  private slots:
+    void serverKilledAndRestarted();
+
+  private:
+    int channels_;
+};

@@ -1,0 +1,44 @@
+// The game through a real sound server, run by with_sound_server.sh, which names the server in
+// SOUND_SERVER. The first argument picks what is tried:
+//   game     one game recorded from the server's output
+//   restart  the server killed and started again during a game
+//   silent   no server at all
+#include "ServerGameTest.h"
+#include "ServerRestartTest.h"
+#include "SilentGameTest.h"
+#include "Watchers.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::puts("No X display: the sound tests need one (tools/test.sh starts Xvfb).");
+        return 77;
+    }
+    const QByteArray server = qgetenv("SOUND_SERVER");
+    if (server.isEmpty() || argc < 2) {
+        std::puts("Run through with_sound_server.sh, with game, restart or silent.");
+        return 77;
+    }
+    // The game and xdotool exchange the Chinese window titles through the locale.
+    qputenv("LC_ALL", "C.UTF-8");
+    const QByteArray scenario = argv[1];
+    argv[1] = argv[0];
+    QGuiApplication app(argc, argv);
+    nowMs();
+    // PipeWire's null sink gives its monitor's true samples only in stereo.
+    const int channels = server == "pipewire" ? 2 : 1;
+    if (scenario == "game") {
+        ServerGameTest test(channels);
+        return QTest::qExec(&test, argc - 1, argv + 1);
+    }
+    if (scenario == "restart") {
+        ServerRestartTest test(channels);
+        return QTest::qExec(&test, argc - 1, argv + 1);
+    }
+    SilentGameTest test;
+    return QTest::qExec(&test, argc - 1, argv + 1);
+}

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Runs a command beside a private sound server of its own: PulseAudio, PipeWire (with its
+# PulseAudio front end and wireplumber), or none at all. The server plays into a null sink named
+# "capture", the default one, whose monitor can be recorded with parec.
+#
+#   with_sound_server.sh pulseaudio|pipewire|none -- COMMAND [ARGUMENT...]
+#
+# It needs no systemd user session and works as root: the runtime folder and the home are
+# private temporary folders, PipeWire gets a private session bus, and no client may spawn a server
+# of its own. The command sees SOUND_SERVER (the kind) and SOUND_SERVER_SUPERVISOR (this script's
+# process id): SIGUSR1 to this script stops the server, SIGUSR2 starts it again, so that a test
+# can take the server away under a running program. Every process started here goes when the
+# command ends, and also when this script is killed (the servers carry a parent-death signal).
+# Exit status: the command's; 77 when a program the server needs is missing.
+set -uo pipefail
+
+usage() {
+    echo "usage: $0 pulseaudio|pipewire|none -- COMMAND [ARGUMENT...]" >&2
+    exit 2
+}
+
+[ $# -ge 3 ] && [ "$2" = "--" ] || usage
+kind=$1
+shift 2
+
+case $kind in
+pulseaudio) needed=(pulseaudio pactl parec setpriv) ;;
+pipewire) needed=(pipewire pipewire-pulse wireplumber dbus-daemon pactl parec setpriv) ;;
+none) needed=() ;;
+*) usage ;;
+esac
+for program in "${needed[@]}"; do
+    if ! command -v "$program" >/dev/null; then
+        echo "$program is not installed: no $kind server to test with" >&2
+        exit 77
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sound-server.XXXXXX")
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home PULSE_CLIENTCONFIG=$work/client.conf
+unset PULSE_SERVER PULSE_SINK PULSE_RUNTIME_PATH PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+# A client that finds no server must stay silent rather than start one: the test without a
+# server, and the one that kills it, rely on it.
+echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+log=$work/server.log
+
+server_pids=()
+bus_pid=
+command_pid=
+
+# Starts a server process as this script's child; it dies with the script, however it ends.
+spawn() {
+    setpriv --pdeathsig KILL "$@" >>"$log" 2>&1 &
+    server_pids+=($!)
+}
+
+answers() {
+    timeout 2 pactl info >/dev/null 2>&1
+}
+
+wait_until() {
+    local tries=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+
+capture_is_default() {
+    timeout 2 pactl info 2>/dev/null | grep -qx 'Default Sink: capture'
+}
+
+start_bus() {
+    local address
+    setpriv --pdeathsig KILL dbus-daemon --session --nofork --nopidfile --print-address=3 \
+        --address="unix:path=$work/bus" 3>"$work/bus.address" >>"$log" 2>&1 &
+    bus_pid=$!
+    wait_until 200 test -s "$work/bus.address" || return 1
+    address=$(head -n 1 "$work/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
+start_server() {
+    case $kind in
+    pulseaudio)
+        spawn pulseaudio --daemonize=no -n --exit-idle-time=-1 --realtime=false \
+            --high-priority=false --log-target=stderr --use-pid-file=false \
+            -L "module-native-protocol-unix auth-anonymous=1" \
+            -L "module-null-sink sink_name=capture"
+        ;;
+    pipewire)
+        [ -n "$bus_pid" ] || start_bus || return 1
+        spawn pipewire
+        spawn wireplumber
+        spawn pipewire-pulse
+        ;;
+    none) return 0 ;;
+    esac
+    wait_until 200 answers || return 1
+    if [ "$kind" = pipewire ]; then
+        # The front end answers before the graph can make nodes: the sink is asked for until
+        # it can be made.
+        wait_until 100 eval 'pactl load-module module-null-sink sink_name=capture >/dev/null 2>&1' ||
+            return 1
+        pactl set-default-sink capture || return 1
+    fi
+    wait_until 200 capture_is_default
+}
+
+# Asks the processes to end, and kills those still there after two seconds.
+stop_processes() {
+    local killer
+    kill "$@" 2>/dev/null
+    (
+        sleep 2
+        kill -KILL "$@" 2>/dev/null
+    ) &
+    killer=$!
+    wait "$@" 2>/dev/null
+    kill "$killer" 2>/dev/null
+    wait "$killer" 2>/dev/null
+}
+
+stop_server() {
+    [ ${#server_pids[@]} -gt 0 ] || return 0
+    stop_processes "${server_pids[@]}"
+    server_pids=()
+}
+
+tear_down() {
+    trap - EXIT INT TERM USR1 USR2
+    if [ -n "$command_pid" ]; then
+        stop_processes "$command_pid"
+    fi
+    stop_server
+    if [ -n "$bus_pid" ]; then
+        stop_processes "$bus_pid"
+    fi
+    rm -rf "$work"
+}
+trap tear_down EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+if ! start_server; then
+    echo "the $kind server did not start; its log:" >&2
+    cat "$log" >&2
+    exit 1
+fi
+
+export SOUND_SERVER=$kind SOUND_SERVER_SUPERVISOR=$$
+trap 'stop_server' USR1
+trap 'start_server || echo "the $kind server did not start again" >&2' USR2
+
+"$@" &
+command_pid=$!
+# A trapped signal ends `wait` early; the command is waited for again until it has ended.
+while :; do
+    wait "$command_pid"
+    status=$?
+    kill -0 "$command_pid" 2>/dev/null || break
+done
+command_pid=
+exit "$status"
