@@ -6,7 +6,8 @@
 #     icon are in the package, and no test, benchmark or generator is;
 #   - installed into a fresh root, the program starts under a private Xvfb, shows its window with
 #     its icon, and plays a demonstration game to its end, whose leaderboard goes to the user's
-#     data folder while nothing is written in the installed tree.
+#     data folder while nothing is written in the installed tree, and its sound library is
+#     found where it is installed.
 # Usage: tools/check_package.sh [PACKAGE.deb]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -92,15 +93,24 @@ env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 HOME="$home" \
 game_pid=$!
 win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pondwise$' | head -1) ||
     { cat "$work/game.log"; fail "the installed program showed no window"; }
-icon=$(xprop -id "$win" _NET_WM_ICON)
+# The icon is set just after the window's first frame.
+icon=""
+for _ in $(seq 1 50); do
+    icon=$(xprop -id "$win" _NET_WM_ICON)
+    [[ "$icon" == "_NET_WM_ICON(CARDINAL) = "*"Icon (32 x 32)"* ]] && break
+    sleep 0.1
+done
 [[ "$icon" == "_NET_WM_ICON(CARDINAL) = "*"Icon (32 x 32)"* ]] || fail "the window has no icon"
 xdotool windowfocus --sync "$win"
 
-# The demonstration from the Start menu, each pair dropped straight down the entry columns until
-# no pair can enter and the leaderboard opens.
+# The demonstration from the Start menu (Alt gives the menu bar the keyboard, Enter opens the
+# Start menu, Enter chooses its first item), each pair dropped straight down the entry columns
+# until no pair can enter and the leaderboard opens.
 xdotool key alt
 sleep 0.2
-xdotool key Down Return
+xdotool key Return
+sleep 0.3
+xdotool key Return
 board=""
 for _ in $(seq 1 60); do
     xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down Down
@@ -115,6 +125,9 @@ for _ in $(seq 1 50); do
 done
 [ -s "$leaderboard" ] ||
     fail "no leaderboard in the user's data folder: $(find "$home" -type f | tr '\n' ' ')"
+# The leaderboard's sound has loaded the sound library from where the package puts it.
+grep -q "$root/usr/lib/.*/pondwise/libpondwise_sound.so" "/proc/$game_pid/maps" ||
+    fail "the installed program did not load its sound library"
 written=$(find "$root" -newer "$work/unpacked")
 [ -z "$written" ] || fail "the program wrote into the installed tree: $written"
 echo "the leaderboard went to $leaderboard; nothing was written beside the program"

@@ -35,7 +35,7 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 start_game_window() {
     "$work/pondwise" 2>/dev/null &
     pid=$!
-    win=$(timeout 15 xdotool search --sync --name '^Pondwise$' | head -1)
+    win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pondwise$' | head -1)
     xdotool windowfocus --sync "$win"
     sleep 0.5
 }

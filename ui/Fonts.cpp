@@ -16,6 +16,8 @@ QFont fontFor(const layout::FontChoice& choice) {
     font.setFamilies(families);
     font.setPointSizeF(choice.pointSize);
     font.setBold(choice.bold);
+    // The board's texts keep their look whatever hinting the menus use.
+    font.setHintingPreference(QFont::PreferDefaultHinting);
     return font;
 }
 

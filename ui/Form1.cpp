@@ -10,6 +10,7 @@
 #include "catalogue/AssetCatalogue.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ Form1::~Form1() {
 
 void Form1::Form_Load() {
     setWindowTitle(QString::fromUtf8(layout::kMainTitle));
-    setWindowIcon(catalogue::appIcon());
+    board_->installEventFilter(this);
     setCentralWidget(board_);
     createMenus();
     // The client area is exactly the banner and the board; the menu bar comes on top of it.
@@ -60,6 +61,20 @@ void Form1::Form_Load() {
     game_.Form_Load(
         QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/').toStdString());
     showModel();
+}
+
+// The icon, every size of it decoded at once, waits until the window has shown its first frame;
+// set on the application, it serves the leaderboard and rules windows too.
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == board_ && event->type() == QEvent::Paint) {
+        board_->removeEventFilter(this);
+        QTimer::singleShot(0, this, [] {
+            if (QApplication::windowIcon().isNull()) {
+                QApplication::setWindowIcon(catalogue::appIcon());
+            }
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::createMenus() {

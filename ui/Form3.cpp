@@ -1,7 +1,6 @@
 #include "Form3.h"
 
 #include "Layout.h"
-#include "catalogue/AssetCatalogue.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -14,7 +13,6 @@ Form3::Form3(std::function<void()> onUnload)
       Label1_(new QLabel(QStringLiteral("Label1"), this)), onUnload_(std::move(onUnload)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(layout::kRulesTitle));
-    setWindowIcon(catalogue::appIcon());
     setFixedSize(layout::kRulesClientSize);
     setAutoFillBackground(true);
     QPalette white = palette();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundOutput.h"
+
 #include <QByteArray>
 #include <chrono>
 
@@ -14,15 +16,12 @@ namespace pondwise {
 // so the caller never runs an event loop. Each sound gets a stream of its own that is closed as
 // soon as it has played out, so no stream stays open and idle between sounds. While no server
 // answers, each new sound asks for one again, without waiting for the answer.
-class PulseOutput {
+class PulseOutput : public SoundOutput {
   public:
     PulseOutput() = default;
-    ~PulseOutput();
-    PulseOutput(const PulseOutput&) = delete;
-    PulseOutput& operator=(const PulseOutput&) = delete;
+    ~PulseOutput() override;
 
-    // Plays signed 16-bit little-endian samples, cutting off the sound still playing.
-    void start(const QByteArray& samples, int sampleRate, int channels);
+    void start(const QByteArray& samples, int sampleRate, int channels) override;
 
   private:
     struct Sound {

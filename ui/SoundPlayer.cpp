@@ -1,22 +1,56 @@
 #include "SoundPlayer.h"
 
-#include "PulseOutput.h"
+#include "SoundLibraryFolders.h"
+#include "SoundOutput.h"
 #include "WavPcm.h"
 #include "catalogue/AssetCatalogue.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace pondwise {
 
-SoundPlayer::SoundPlayer() : output_(std::make_unique<PulseOutput>()) {}
+SoundPlayer::SoundPlayer() : SoundPlayer(soundLibraryFolders()) {}
+
+SoundPlayer::SoundPlayer(QStringList libraryFolders) : libraryFolders_(std::move(libraryFolders)) {}
 
 SoundPlayer::~SoundPlayer() = default;
 
 int SoundPlayer::play(int number) {
     const Samples& samples = samplesOf(number);
-    if (samples.sampleRate > 0 && !muted_) {
-        ++soundsSent_;
+    // A muted game never loads the sound library; its waits keep their lengths all the same.
+    if (samples.sampleRate <= 0 || muted_) {
+        return samples.durationMs;
+    }
+    ++soundsSent_;
+    if (!outputLookedFor_) {
+        loadOutput();
+    }
+    if (output_) {
         output_->start(samples.signed16, samples.sampleRate, samples.channels);
     }
     return samples.durationMs;
+}
+
+// Looked for once: a library that is missing or will not load stays so for the whole run.
+void SoundPlayer::loadOutput() {
+    outputLookedFor_ = true;
+    for (const QString& folder : libraryFolders_) {
+        const QString path = QDir(folder).filePath(QLatin1String(kSoundLibraryFile));
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        library_.setFileName(path);
+        if (!library_.load()) {
+            continue;
+        }
+        if (auto factory =
+                reinterpret_cast<SoundOutputFactory>(library_.resolve(kSoundOutputFactoryName))) {
+            output_.reset(factory());
+            return;
+        }
+        library_.unload();
+    }
 }
 
 // Bytes that are no PCM WAV give silence that lasts as long as their header says.

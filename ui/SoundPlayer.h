@@ -1,19 +1,28 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLibrary>
+#include <QStringList>
 #include <map>
 #include <memory>
 
 namespace pondwise {
 
-class PulseOutput;
+class SoundOutput;
 
 // Plays the built-in sounds from memory, one at a time: a new sound cuts off the one still
 // playing. Playing never runs the event loop and never waits for the sound output; where there
 // is none, the sounds are silent and still last as long.
+//
+// The output comes from the sound library, loaded at the first sound: the audio stack and its
+// codecs cost a program that has not sounded yet nothing. Without the library the game is silent
+// and keeps every wait.
 class SoundPlayer {
   public:
+    // Looks for the sound library beside the program, then where it is installed.
     SoundPlayer();
+    // Looks for the sound library in these folders only, in this order.
+    explicit SoundPlayer(QStringList libraryFolders);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -24,8 +33,10 @@ class SoundPlayer {
 
     void setMuted(bool muted) { muted_ = muted; }
     [[nodiscard]] bool muted() const { return muted_; }
-    // How many sounds have been sent to the output so far.
+    // How many sounds have been played with the sound on so far, heard or not.
     [[nodiscard]] int soundsSent() const { return soundsSent_; }
+    // Whether a sound output was found; known from the first sound on.
+    [[nodiscard]] bool hasOutput() const { return output_ != nullptr; }
 
   private:
     struct Samples {
@@ -37,11 +48,17 @@ class SoundPlayer {
 
     // Each sound is converted once, at its first playing.
     const Samples& samplesOf(int number);
+    void loadOutput();
 
+    QStringList libraryFolders_;
     std::map<int, Samples> samples_;
     std::unique_ptr<PulseOutput> output_;
     bool muted_ = false;
     int soundsSent_ = 0;
+    bool outputLookedFor_ = false;
+    // Declared before the output, which is its code and must go first.
+    QLibrary library_;
+    std::unique_ptr<SoundOutput> output_;
 };
 
 } // namespace pondwise

@@ -1,11 +1,12 @@
+#include "ExtensionButtonStyle.h"
 #include "Form1.h"
 #include "Form2.h"
+#include "Layout.h"
 #include "LeaderboardFolder.h"
 #include "PracticeFolder.h"
 #include "PracticeRecorder.h"
 #include "ReportWindow.h"
 #include "SoundPlayer.h"
-#include "catalogue/AssetCatalogue.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,7 +15,13 @@
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(pondwise::catalogue::appIcon());
+    QApplication::setStyle(new pondwise::ExtensionButtonStyle);
+    // The menus are all Chinese: with the face that has it as the application's font, no
+    // fallback search runs for them, and full hinting loads each glyph once.
+    QFont menuFont = QApplication::font();
+    menuFont.setFamilies({QString::fromUtf8(pondwise::layout::kFallbackFace)});
+    menuFont.setHintingPreference(QFont::PreferFullHinting);
+    QApplication::setFont(menuFont);
     // The desktop entry it is installed with, so that a Wayland desktop gives its windows the
     // launcher's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pondwise.Pondwise"));

@@ -1,6 +1,8 @@
 #include "ProcessFigures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <unistd.h>
 
@@ -17,6 +19,34 @@ qint64 residentKb(qint64 pid) {
         }
     }
     return 0;
+}
+
+int mappedLibraries(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    QSet<QByteArray> libraries;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // The path is the sixth field; a library's name has ".so" in it, as "libc.so.6".
+        const QByteArray path = line.simplified().split(' ').value(5);
+        if (path.startsWith('/') && path.contains(".so")) {
+            libraries.insert(path);
+        }
+    }
+    return static_cast<int>(libraries.size());
+}
+
+qint64 runTimeUs(qint64 pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    qint64 totalNs = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            totalNs += schedstat.readAll().split(' ').value(0).toLongLong();
+        }
+    }
+    return totalNs / 1000;
 }
 
 qint64 cpuMs(qint64 pid) {

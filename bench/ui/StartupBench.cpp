@@ -1,11 +1,18 @@
 // Start-up figures of the game against the barest Qt 6 window, measured in the same run on the
-// same X display: time from launch to the first painted frame, resident memory after start-up,
-// processor time while idle before any game, and resident memory after a played game.
+// same X display: time from launch to the first painted frame and the shared libraries mapped
+// then, resident memory after start-up, the first sound's one-off cost, processor time while idle
+// before any game, and resident memory after a played game.
+//
+// Usage: bench_ui_startup [PROGRAM...]
+// Each program (by default the game as built) is launched in turn with the bare window, so that
+// the figures of an older and a newer build share the same moments of a busy machine.
 #include "ProcessFigures.h"
+#include "SoundPlayer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -15,11 +22,12 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-constexpr int kLaunches = 5;
+constexpr int kLaunches = 15;
 // A point inside both windows' client areas: black until the window has painted over it.
 constexpr QPoint kProbe{133 + 300, 400};
 constexpr int kIdleMs = 5000;
@@ -27,6 +35,18 @@ constexpr int kIdleMs = 5000;
 struct Launched {
     QProcess process;
     qint64 firstFrameMs = -1;
+    int librariesAtFirstFrame = 0;
+    qint64 runTimeUs = 0;
+};
+
+// A program's figures over all its launches.
+struct Figures {
+    QString name;
+    QString program;
+    std::vector<qint64> firstFrames;
+    std::vector<qint64> libraries;
+    std::vector<qint64> residentKb;
+    std::vector<qint64> runTimesUs;
 };
 
 bool probePainted() {
@@ -44,6 +64,8 @@ void launch(const QString& program, Launched& launched) {
     while (clock.elapsed() < 10000) {
         if (probePainted()) {
             launched.firstFrameMs = clock.elapsed();
+            launched.runTimeUs = procfs::runTimeUs(launched.process.processId());
+            launched.librariesAtFirstFrame = procfs::mappedLibraries(launched.process.processId());
             return;
         }
         QThread::msleep(1);
@@ -80,14 +102,18 @@ bool leaderboardOpen() {
 // A demonstration game, its pairs dropped straight down until the leaderboard opens.
 bool playAGame() {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                             QStringLiteral("^Pondwise$")});
+    // Only mapped windows: xdotool matches titles regardless of case, and the hidden group
+    // leader window is called "pondwise".
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("^Pondwise$")});
     search.waitForFinished();
     const QString window = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0);
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    // Alt, then Enter opens the Start menu and Enter chooses the demonstration: the arrows steer.
     xdotool({QStringLiteral("key"), QStringLiteral("alt")});
     QThread::msleep(200);
-    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(300);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QElapsedTimer clock;
@@ -103,6 +129,41 @@ bool playAGame() {
     return false;
 }
 
+// A copy of the program in a folder of its own, with its sound library beside it as in the build
+// tree, so that its leaderboard files never land in the build folder.
+QString copyProgram(const QString& program, const QString& folder) {
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath(QFileInfo(program).fileName());
+    QFile::copy(program, copy);
+    const QString library =
+        QFileInfo(program).dir().filePath(QStringLiteral(PONDWISE_SOUND_LIBRARY_FILE));
+    if (QFileInfo::exists(library)) {
+        QFile::copy(library, QDir(folder).filePath(QStringLiteral(PONDWISE_SOUND_LIBRARY_FILE)));
+    }
+    return copy;
+}
+
+double ratio(qint64 part, qint64 whole) {
+    return whole > 0 ? double(part) / double(whole) : 0.0;
+}
+
+void printFirstSound(const QString& programFolder) {
+    pondwise::SoundPlayer sounds(QStringList{programFolder});
+    QElapsedTimer clock;
+    clock.start();
+    sounds.play(104);
+    const qint64 firstUs = clock.nsecsElapsed() / 1000;
+    clock.restart();
+    sounds.play(106);
+    const qint64 secondUs = clock.nsecsElapsed() / 1000;
+    std::printf("first sound: play() took %.2f ms including loading the sound library, the next "
+                "one %.2f ms; the library was %s, %s\n",
+                double(firstUs) / 1000.0, double(secondUs) / 1000.0,
+                sounds.hasOutput() ? "found" : "not found",
+                qEnvironmentVariableIsEmpty("PULSE_SERVER") ? "no sound server named"
+                                                            : "PULSE_SERVER named");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,34 +173,60 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
-    const QString game = folder.filePath(QStringLiteral("pondwise"));
-    QFile::copy(QStringLiteral(PONDWISE_PROGRAM), game);
-    const QString bare = QStringLiteral(BARE_PROGRAM);
+    std::vector<Figures> all;
+    all.push_back({QStringLiteral("bare Qt window"), QStringLiteral(BARE_PROGRAM), {}, {}, {}, {}});
+    QStringList programs = QCoreApplication::arguments().mid(1);
+    if (programs.isEmpty()) {
+        programs << QStringLiteral(PONDWISE_PROGRAM);
+    }
+    for (int i = 0; i < programs.size(); ++i) {
+        all.push_back({programs[i],
+                       copyProgram(programs[i], folder.filePath(QString::number(i))),
+                       {},
+                       {},
+                       {},
+                       {}});
+    }
 
-    std::vector<qint64> gameFrames;
-    std::vector<qint64> bareFrames;
-    qint64 gameRss = 0;
-    qint64 bareRss = 0;
     for (int i = 0; i < kLaunches; ++i) {
-        for (const bool isGame : {false, true}) {
+        for (Figures& figures : all) {
             Launched launched;
-            launch(isGame ? game : bare, launched);
-            (isGame ? gameFrames : bareFrames).push_back(launched.firstFrameMs);
+            launch(figures.program, launched);
+            figures.firstFrames.push_back(launched.firstFrameMs);
+            figures.libraries.push_back(launched.librariesAtFirstFrame);
+            figures.runTimesUs.push_back(launched.runTimeUs);
             QThread::msleep(500);
-            (isGame ? gameRss : bareRss) = procfs::residentKb(launched.process.processId());
+            figures.residentKb.push_back(procfs::residentKb(launched.process.processId()));
             stop(launched);
         }
     }
-    const qint64 gameFrame = median(gameFrames);
-    const qint64 bareFrame = median(bareFrames);
-    std::printf("first frame after launch (median of %d): game %lld ms, bare Qt window %lld ms, "
-                "ratio %.2f (target <= 1.5)\n",
-                kLaunches, static_cast<long long>(gameFrame), static_cast<long long>(bareFrame),
-                bareFrame > 0 ? double(gameFrame) / double(bareFrame) : 0.0);
-    std::printf("resident memory after start-up: game %lld kB, bare Qt window %lld kB, "
-                "difference %lld kB (target <= 20480)\n",
-                static_cast<long long>(gameRss), static_cast<long long>(bareRss),
-                static_cast<long long>(gameRss - bareRss));
+    const qint64 bareFrame = median(all[0].firstFrames);
+    const qint64 bareLibraries = median(all[0].libraries);
+    const qint64 bareRss = median(all[0].residentKb);
+    const qint64 bareRunUs = median(all[0].runTimesUs);
+    std::printf("median of %d launches each, taken in turn:\n", kLaunches);
+    for (const Figures& figures : all) {
+        const qint64 frame = median(figures.firstFrames);
+        const qint64 libraries = median(figures.libraries);
+        const qint64 rss = median(figures.residentKb);
+        const qint64 runUs = median(figures.runTimesUs);
+        std::printf("  %s\n    first frame %lld ms (ratio to the bare window %.2f, target <= 1.1); "
+                    "%lld shared libraries at the first frame (%+lld, target <= +5); "
+                    "%lld kB resident after start-up (%+lld kB); "
+                    "%.1f ms of processor time until the first frame was seen (ratio %.2f)\n",
+                    qPrintable(figures.name), static_cast<long long>(frame),
+                    ratio(frame, bareFrame), static_cast<long long>(libraries),
+                    static_cast<long long>(libraries - bareLibraries), static_cast<long long>(rss),
+                    static_cast<long long>(rss - bareRss), double(runUs) / 1000.0,
+                    ratio(runUs, bareRunUs));
+    }
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3) {
+        std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    }
+
+    const QString game = all[1].program;
+    printFirstSound(QFileInfo(game).absolutePath());
 
     Launched launched;
     launch(game, launched);

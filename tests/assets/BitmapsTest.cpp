@@ -1,6 +1,7 @@
 // The board, banner and pond are drawn from these pictures: the game relies on their
 // sizes, on 24-bit colour, and on the colours it prints over or paints next to them.
 #include "AssetCatalogue.h"
+#include "Bitmap24.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -38,6 +39,11 @@ TEST_P(EveryBitmap, HasItsSizeInTwentyFourBitColour) {
     ASSERT_EQ(header.size(), 30);
     EXPECT_TRUE(header.startsWith("BM"));
     EXPECT_EQ(qFromLittleEndian<quint16>(header.constData() + 28), 24);
+
+    // Decoded by hand, pixel for pixel what Qt's own reader makes of the file.
+    file.seek(0);
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(image, QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryBitmap,
@@ -121,6 +127,64 @@ TEST(Portraits, StandOnTheBannersGradient) {
 TEST(Bitmaps, AnUnknownNumberGivesANullImage) {
     for (int number : {0, -1, 100, 103, 104, 200, 254, 303, 101000}) {
         EXPECT_TRUE(bitmap(number).isNull()) << number;
+    }
+}
+
+// A small 24-bit BMP by hand: 3 x 2 pixels, whose rows need padding, stored either way up.
+QByteArray smallBitmap(bool topDown) {
+    const int width = 3;
+    const int height = 2;
+    const int stride = 12;
+    QByteArray file(54 + stride * height, '\0');
+    auto put32 = [&file](int at, quint32 value) { qToLittleEndian(value, file.data() + at); };
+    auto put16 = [&file](int at, quint16 value) { qToLittleEndian(value, file.data() + at); };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<quint32>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, static_cast<quint32>(topDown ? -height : height));
+    put16(26, 1);
+    put16(28, 24);
+    for (int i = 54; i < file.size(); ++i) {
+        file[i] = static_cast<char>(i * 37);
+    }
+    return file;
+}
+
+TEST(HandDecodedBitmap, MatchesQtsReaderEitherWayUp) {
+    for (const bool topDown : {false, true}) {
+        const QByteArray file = smallBitmap(topDown);
+        const QImage decoded = pondwise::catalogue::decodeBitmap24(file);
+        ASSERT_FALSE(decoded.isNull()) << topDown;
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+        EXPECT_EQ(decoded, QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32))
+            << topDown;
+    }
+}
+
+// What it cannot decode safely it refuses, so that the catalogue falls back to Qt's reader.
+TEST(HandDecodedBitmap, RefusesWhatIsNotAPlainTwentyFourBitFile) {
+    const QByteArray good = smallBitmap(false);
+    auto changed = [&good](int at, char value) {
+        QByteArray bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"empty", QByteArray()},
+        {"cut short", good.left(good.size() - 1)},
+        {"header only", good.left(54)},
+        {"not BM", changed(0, 'X')},
+        {"8 bits", changed(28, 8)},
+        {"compressed", changed(30, 1)},
+        {"pixels before the header ends", changed(10, 20)},
+        {"no width", changed(18, 0)},
+        {"huge width", changed(21, 0x7f)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_TRUE(pondwise::catalogue::decodeBitmap24(bytes).isNull()) << name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "GameWindow.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -42,6 +43,12 @@ GameWindow::~GameWindow() {
 bool GameWindow::start() {
     const QString copy = folder_.filePath(QStringLiteral("pondwise"));
     if (!QFile::copy(QStringLiteral(PONDWISE_PROGRAM), copy)) {
+        return false;
+    }
+    // The sound library goes beside the copy, where the program looks for it first.
+    if (!QFile::copy(
+            QStringLiteral(PONDWISE_SOUND_LIBRARY),
+            folder_.filePath(QFileInfo(QStringLiteral(PONDWISE_SOUND_LIBRARY)).fileName()))) {
         return false;
     }
     program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels

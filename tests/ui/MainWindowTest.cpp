@@ -108,7 +108,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(window_->pos(), QPoint(133, 0));
         QVERIFY(!window_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QVERIFY(!window_->windowIcon().isNull());
+        // The icon comes just after the first frame.
+        QTRY_VERIFY(!window_->windowIcon().isNull());
     }
 
     // The menus in their order with their captions; Low carries the only check mark at first.

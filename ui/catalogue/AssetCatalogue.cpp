@@ -1,6 +1,9 @@
 #include "AssetCatalogue.h"
 
+#include "Bitmap24.h"
+
 #include <QFile>
+#include <QResource>
 
 // Resources compiled into a static library are dropped by the linker unless something
 // refers to their initialiser, and the macro that does so must stand outside a namespace.
@@ -35,9 +38,20 @@ QByteArray resourceBytes(const QString& path) {
 
 } // namespace
 
+// The built-in bitmaps are read in place and decoded by hand: no image plugin is loaded for the
+// pictures of the first frame.
 QImage bitmap(int number) {
     ensureResources();
-    const QImage image(resourcePath("bitmaps", number, "bmp"));
+    const QString path = resourcePath("bitmaps", number, "bmp");
+    const QResource stored(path);
+    if (stored.isValid() && stored.compressionAlgorithm() == QResource::NoCompression) {
+        const QByteArray bytes = QByteArray::fromRawData(
+            reinterpret_cast<const char*>(stored.data()), static_cast<qsizetype>(stored.size()));
+        if (QImage decoded = decodeBitmap24(bytes); !decoded.isNull()) {
+            return decoded;
+        }
+    }
+    const QImage image(path);
     if (image.isNull() || image.format() == QImage::Format_RGB32) {
         return image;
     }

@@ -1,0 +1,90 @@
+// The sound library is loaded at the first sound, not at start-up, and a game whose library is
+// missing or broken still runs, silent, with every wait as long as with sound.
+#include "QtPlatform.h"
+#include "SoundLibraryFolders.h"
+#include "SoundPlayer.h"
+#include "catalogue/AssetCatalogue.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using pondwise::QtPlatform;
+using pondwise::SoundPlayer;
+
+namespace {
+
+bool mapped(const char* libraryName) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(libraryName);
+}
+
+} // namespace
+
+class SoundLibraryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Nothing of the audio stack is in memory before the first sound; the library is found in
+    // the program's folder and brings it in then.
+    void libraryLoadsAtTheFirstSound() {
+        QVERIFY(!mapped("libpulse"));
+        SoundPlayer sounds(QStringList{QStringLiteral(SOUND_LIBRARY_FOLDER)});
+        QVERIFY(!mapped(pondwise::kSoundLibraryFile));
+        QVERIFY(!sounds.hasOutput());
+        const int length = sounds.play(pondwise::kMeetingSound);
+        QCOMPARE(length, pondwise::catalogue::soundDurationMs(
+                             pondwise::catalogue::sound(pondwise::kMeetingSound)));
+        QVERIFY(sounds.hasOutput());
+        QVERIFY(mapped(pondwise::kSoundLibraryFile));
+        QVERIFY(mapped("libpulse"));
+    }
+
+    // Without a usable library the sounds are silent and each lasts as long as with sound: the
+    // reward sound still holds the game for its two seconds.
+    void missingLibraryKeepsTheWaits_data() {
+        QTest::addColumn<QByteArray>("libraryBytes");
+        QTest::newRow("no library") << QByteArray();
+        QTest::newRow("not a library") << QByteArray("\x7f"
+                                                     "ELF broken");
+    }
+    void missingLibraryKeepsTheWaits() {
+        QFETCH(QByteArray, libraryBytes);
+        QTemporaryDir folder;
+        if (!libraryBytes.isEmpty()) {
+            QFile library(QDir(folder.path()).filePath(pondwise::kSoundLibraryFile));
+            QVERIFY(library.open(QIODevice::WriteOnly));
+            library.write(libraryBytes);
+        }
+        SoundPlayer sounds(QStringList{folder.path()});
+        QtPlatform platform(sounds);
+        const int length = pondwise::catalogue::soundDurationMs(
+            pondwise::catalogue::sound(pondwise::kRewardSound));
+        QElapsedTimer clock;
+        clock.start();
+        platform.PlaySound(pondwise::kMeetingSound, false);
+        QVERIFY(clock.elapsed() < 200);
+        QVERIFY(!sounds.hasOutput());
+        clock.restart();
+        platform.PlaySound(pondwise::kRewardSound, true);
+        QVERIFY2(clock.elapsed() >= length - 5 && clock.elapsed() < length + 500,
+                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!sounds.hasOutput());
+    }
+
+    // The program looks beside itself first, then in the installed folder of its private
+    // libraries.
+    void programFolderComesFirst() {
+        const QStringList folders = pondwise::soundLibraryFolders();
+        QVERIFY(!folders.isEmpty());
+        QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
+        QVERIFY(folders.size() >= 2);
+        QVERIFY2(folders.last().endsWith(QStringLiteral("/pondwise")),
+                 qPrintable(folders.join(u' ')));
+    }
+};
+
+QTEST_MAIN(SoundLibraryTest)
+#include "SoundLibraryTest.moc"
