@@ -52,7 +52,6 @@ class SoundPlayer {
 
     QStringList libraryFolders_;
     std::map<int, Samples> samples_;
-    std::unique_ptr<PulseOutput> output_;
     bool muted_ = false;
     int soundsSent_ = 0;
     bool outputLookedFor_ = false;
