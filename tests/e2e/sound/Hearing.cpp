@@ -15,9 +15,9 @@ constexpr std::size_t msToSamples(double ms) {
 }
 
 // A stream is looked for in the recording from a little before it was announced (the
-// announcement comes late) to well after it (the server's latency), but never past the next
-// stream's announcement: a sound that never played must not be found in the next one, and the
-// same sound started again half a second later must not be taken for the first.
+// announcement comes late) to well after it (the server's latency), but it starts no later than
+// the earliest the next stream can be heard: a sound that never played must not be found in the
+// next one, and the same sound started again half a second later must not be taken for the first.
 constexpr double kLookBeforeMs = 150;
 constexpr double kLookAfterMs = 500;
 // Matching stops this far before the next stream, which may cut the sound off.
@@ -83,7 +83,7 @@ std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>
                 samples,
                 std::span(reference).first(std::min(reference.size(), msToSamples(matchedMs))),
                 recording.sampleAt(h.stream.ms - kLookBeforeMs),
-                recording.sampleAt(std::min(h.stream.ms + kLookAfterMs, nextMs)));
+                recording.sampleAt(std::min(h.stream.ms + kLookAfterMs, nextMs - kLookBeforeMs)));
             h.onset = match.start;
             h.onsetMs = recording.msAt(match.start);
             h.correlation = match.correlation;

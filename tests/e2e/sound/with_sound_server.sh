@@ -103,10 +103,11 @@ start_server() {
     wait_until 200 answers || return 1
     if [ "$kind" = pipewire ]; then
         # The front end answers before the graph can make nodes: the sink is asked for until
-        # it can be made.
+        # it can be made,
         wait_until 100 eval 'pactl load-module module-null-sink sink_name=capture >/dev/null 2>&1' ||
             return 1
-        pactl set-default-sink capture || return 1
+        # and the new sink can be chosen only once the graph has it.
+        wait_until 100 eval 'pactl set-default-sink capture >/dev/null 2>&1' || return 1
     fi
     wait_until 200 capture_is_default
 }
