@@ -7,6 +7,22 @@
 #include <QStringList>
 #include <limits>
 
+namespace {
+const QString kLeaderboard = QStringLiteral("排行榜");
+constexpr double kLongestGameMs = 30000;
+} // namespace
+
+bool dropPairsUntilTheLeaderboard(WindowWatch& windows) {
+    DownDropper dropper;
+    dropper.start();
+    const double startMs = nowMs();
+    while (windows.shown(kLeaderboard).empty() && nowMs() - startMs < kLongestGameMs) {
+        waitMs(20);
+    }
+    dropper.stop();
+    return !windows.shown(kLeaderboard).empty();
+}
+
 DownDropper::DownDropper() {
     QObject::connect(&xdotool_, &QProcess::finished, [this] {
         if (dropping_) {

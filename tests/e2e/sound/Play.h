@@ -7,6 +7,7 @@
 #include <vector>
 
 class GameWindow;
+class WindowWatch;
 
 // Drops pair after pair: bursts of Down keys, one after another, until stopped. Keys come
 // faster than the game handles them, so some are always queued, as when a child holds the key.
@@ -25,6 +26,10 @@ class DownDropper {
     QProcess xdotool_;
     bool dropping_ = false;
 };
+
+// Drops pairs until the leaderboard window has been shown, or until a game would long have
+// ended; true when it was shown.
+bool dropPairsUntilTheLeaderboard(WindowWatch& windows);
 
 // The row the falling pair was first seen in, and when; it came there at most `lateMs` earlier,
 // when the screen was last read.

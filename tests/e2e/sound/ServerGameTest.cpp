@@ -16,7 +16,6 @@
 namespace {
 
 const QString kLeaderboard = QStringLiteral("排行榜");
-constexpr double kLongestGameMs = 30000;
 // A second ending, where the game goes on after its end, has come 3 to 5 s after the first.
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
@@ -72,12 +71,7 @@ void ServerGameTest::initTestCase() {
 
     window_->chooseDemonstration();
     const double startMs = nowMs();
-    DownDropper dropper;
-    dropper.start();
-    while (windows_.shown(kLeaderboard).empty() && nowMs() - startMs < kLongestGameMs) {
-        waitMs(20);
-    }
-    dropper.stop();
+    dropPairsUntilTheLeaderboard(windows_);
     const std::vector<WindowShown> shown = windows_.shown(kLeaderboard);
     QVERIFY2(!shown.empty(), "the game did not end within 30 s of dropping pairs");
     endMs_ = shown.front().ms;

@@ -46,14 +46,7 @@ void ServerRestartTest::serverKilledAndRestarted() {
         StreamWatch streams;
         QVERIFY(streams.start());
         window.chooseDemonstration();
-        DownDropper dropper;
-        dropper.start();
-        const double startMs = nowMs();
-        while (windows.shown(kLeaderboard).empty() && nowMs() - startMs < kLongestGameMs) {
-            waitMs(20);
-        }
-        dropper.stop();
-        QVERIFY2(!windows.shown(kLeaderboard).empty(), "the first game did not end");
+        QVERIFY2(dropPairsUntilTheLeaderboard(windows), "the first game did not end");
         waitMs(gameSound(kRewardSound).lengthMs() + 300);
         QVERIFY2(!streams.starts().empty(), "the first game played nothing");
         // The second game's end is then seen on the board.

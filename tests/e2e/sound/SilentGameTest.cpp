@@ -12,7 +12,6 @@
 
 namespace {
 const QString kLeaderboard = QStringLiteral("排行榜");
-constexpr double kLongestGameMs = 30000;
 constexpr double kRewardMs = 2000;
 } // namespace
 
@@ -25,13 +24,7 @@ void SilentGameTest::silentWithoutServer() {
     window.chooseDemonstration();
     std::vector<Fall> falls;
     watchFalls(window, 4500, falls);
-    DownDropper dropper;
-    dropper.start();
-    const double startMs = nowMs();
-    while (windows.shown(kLeaderboard).empty() && nowMs() - startMs < kLongestGameMs) {
-        waitMs(20);
-    }
-    dropper.stop();
+    dropPairsUntilTheLeaderboard(windows);
     QCOMPARE(windows.shown(kLeaderboard).size(), std::size_t{1});
     waitMs(kRewardMs);
 
