@@ -64,6 +64,18 @@ void PulseOutput::start(const QByteArray& samples, int sampleRate, int channels)
     // Otherwise the server is still being reached: the sound starts when it answers.
 }
 
+// A sound still waiting for the server is forgotten too, so that it cannot start once the
+// server answers.
+void PulseOutput::stop() {
+    if (loop_ == nullptr) {
+        return;
+    }
+    LoopLock lock(loop_);
+    closeStream();
+    hasWaiting_ = false;
+    waiting_ = Sound{};
+}
+
 // libpulse's thread starts with the first sound, so a game that never sounds never starts it.
 bool PulseOutput::startLoop() {
     if (loop_ != nullptr) {

@@ -22,6 +22,7 @@ class PulseOutput : public SoundOutput {
     ~PulseOutput() override;
 
     void start(const QByteArray& samples, int sampleRate, int channels) override;
+    void stop() override;
 
   private:
     struct Sound {

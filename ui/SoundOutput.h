@@ -16,6 +16,8 @@ class SoundOutput {
 
     // Plays signed 16-bit little-endian samples, cutting off the sound still playing.
     virtual void start(const QByteArray& samples, int sampleRate, int channels) = 0;
+    // Cuts off the sound still playing, and one still on its way to being heard.
+    virtual void stop() = 0;
 };
 
 // The sound library's one entry point: a new output, owned by the caller.

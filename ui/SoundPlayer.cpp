@@ -14,7 +14,18 @@ SoundPlayer::SoundPlayer() : SoundPlayer(soundLibraryFolders()) {}
 
 SoundPlayer::SoundPlayer(QStringList libraryFolders) : libraryFolders_(std::move(libraryFolders)) {}
 
+SoundPlayer::SoundPlayer(std::unique_ptr<SoundOutput> output)
+    : outputLookedFor_(true), output_(std::move(output)) {}
+
 SoundPlayer::~SoundPlayer() = default;
+
+// The output is never loaded for this: a player that has not sounded yet has nothing to stop.
+void SoundPlayer::setMuted(bool muted) {
+    muted_ = muted;
+    if (muted_ && output_) {
+        output_->stop();
+    }
+}
 
 int SoundPlayer::play(int number) {
     const Samples& samples = samplesOf(number);

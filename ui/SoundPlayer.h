@@ -23,6 +23,8 @@ class SoundPlayer {
     SoundPlayer();
     // Looks for the sound library in these folders only, in this order.
     explicit SoundPlayer(QStringList libraryFolders);
+    // Plays through `output`, which it owns; no library is looked for.
+    explicit SoundPlayer(std::unique_ptr<SoundOutput> output);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -31,7 +33,9 @@ class SoundPlayer {
     // While muted nothing is heard, but the length is the same, so no wait changes.
     int play(int number);
 
-    void setMuted(bool muted) { muted_ = muted; }
+    // Muting also cuts off the sound still playing: whoever switches the sound off expects
+    // silence at once, not the rest of a two-second sound.
+    void setMuted(bool muted);
     [[nodiscard]] bool muted() const { return muted_; }
     // How many sounds have been played with the sound on so far, heard or not.
     [[nodiscard]] int soundsSent() const { return soundsSent_; }

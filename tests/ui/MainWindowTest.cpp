@@ -2,6 +2,7 @@
 // window and the hand-off of a finished game, as a player meets them.
 #include "BoardPicture.h"
 #include "BoardView.h"
+#include "FakeSoundOutput.h"
 #include "Form1.h"
 #include "Form3.h"
 #include "SoundPlayer.h"
@@ -422,21 +423,19 @@ class MainWindowTest : public QObject {
         QCOMPARE(static_cast<int>(results_.size()), results);
     }
 
-  private:
-    pondwise::SoundPlayer sounds_;
-    std::unique_ptr<Form1> window_;
-    std::vector<Result> results_;
-
-    // Sound off: nothing reaches the output, every sound still lasts as long, and the choice
-    // is there again at the next run.
+    // Sound off: the sound still playing is cut off at once, nothing more reaches the output,
+    // every sound still lasts as long, and the choice is there again at the next run.
     void soundSwitchSilencesAndIsRemembered() {
         QAction* sound = window_->soundItem();
         const int lengthOn = sounds_.play(106);
         const int sentBefore = sounds_.soundsSent();
         QVERIFY(sentBefore > 0);
+        QCOMPARE(soundLog_->last(), QStringLiteral("start 11025"));
         sound->trigger();
         QVERIFY(!sound->isChecked());
         QVERIFY(sounds_.muted());
+        QCOMPARE(soundLog_->last(), QStringLiteral("stop"));
+        const qsizetype logged = soundLog_->size();
         QCOMPARE(sounds_.play(106), lengthOn);
         QCOMPARE(sounds_.play(104), sounds_.play(104));
         QCOMPARE(sounds_.soundsSent(), sentBefore);
@@ -451,6 +450,7 @@ class MainWindowTest : public QObject {
         window_->game().Timer1_Timer();
         QVERIFY(clock.elapsed() >= 450);
         QCOMPARE(sounds_.soundsSent(), sentBefore);
+        QCOMPARE(soundLog_->size(), logged);
 
         window_.reset();
         window_ = std::make_unique<Form1>(sounds_);
@@ -461,6 +461,7 @@ class MainWindowTest : public QObject {
         QVERIFY(pondwise::soundSwitchedOn());
         sounds_.play(104);
         QCOMPARE(sounds_.soundsSent(), sentBefore + 1);
+        QCOMPARE(soundLog_->last(), QStringLiteral("start 22050"));
     }
 
     // The report item hands over to whoever keeps the record, and the game goes on meanwhile.
@@ -473,6 +474,12 @@ class MainWindowTest : public QObject {
         QVERIFY(window_->platform().tickTimer().isActive());
         QVERIFY(window_->isEnabled());
     }
+
+  private:
+    std::shared_ptr<QStringList> soundLog_ = std::make_shared<QStringList>();
+    pondwise::SoundPlayer sounds_{std::make_unique<FakeSoundOutput>(soundLog_)};
+    std::unique_ptr<Form1> window_;
+    std::vector<Result> results_;
 };
 
 QTEST_MAIN(MainWindowTest)

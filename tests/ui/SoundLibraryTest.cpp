@@ -1,5 +1,7 @@
 // The sound library is loaded at the first sound, not at start-up, and a game whose library is
-// missing or broken still runs, silent, with every wait as long as with sound.
+// missing or broken still runs, silent, with every wait as long as with sound. Switching the
+// sound off cuts off the sound still playing and keeps every length.
+#include "FakeSoundOutput.h"
 #include "QtPlatform.h"
 #include "SoundLibraryFolders.h"
 #include "SoundPlayer.h"
@@ -27,6 +29,42 @@ class SoundLibraryTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // A player switched off before its first sound never loads the library: a muted game
+    // costs nothing of the audio stack, and has no sound to cut off.
+    void mutedPlayerLoadsNothing() {
+        SoundPlayer sounds(QStringList{QStringLiteral(SOUND_LIBRARY_FOLDER)});
+        sounds.setMuted(true);
+        QCOMPARE(sounds.play(pondwise::kRewardSound),
+                 pondwise::catalogue::soundDurationMs(
+                     pondwise::catalogue::sound(pondwise::kRewardSound)));
+        sounds.setMuted(true);
+        QVERIFY(!sounds.hasOutput());
+        QVERIFY(!mapped(pondwise::kSoundLibraryFile));
+    }
+
+    // Switching the sound off cuts off the sound still playing at once; while off nothing
+    // reaches the output and each sound lasts as long as with sound; switching it on again
+    // brings back no sound of the past, only the next one.
+    void switchingOffCutsTheSoundOff() {
+        auto log = std::make_shared<QStringList>();
+        SoundPlayer sounds(std::make_unique<FakeSoundOutput>(log));
+        QVERIFY(sounds.hasOutput());
+        const int rewardLength = sounds.play(pondwise::kRewardSound);
+        const int meetingLength = sounds.play(pondwise::kMeetingSound);
+        sounds.setMuted(true);
+        QCOMPARE(*log, (QStringList{"start 11025", "start 22050", "stop"}));
+
+        QCOMPARE(sounds.play(pondwise::kRewardSound), rewardLength);
+        QCOMPARE(sounds.play(pondwise::kMeetingSound), meetingLength);
+        sounds.setMuted(false);
+        QCOMPARE(*log, (QStringList{"start 11025", "start 22050", "stop"}));
+        QCOMPARE(sounds.soundsSent(), 2);
+
+        sounds.play(pondwise::kRewardSound);
+        QCOMPARE(log->last(), QStringLiteral("start 11025"));
+        QCOMPARE(sounds.soundsSent(), 3);
+    }
+
     // Nothing of the audio stack is in memory before the first sound; the library is found in
     // the program's folder and brings it in then.
     void libraryLoadsAtTheFirstSound() {

@@ -3,6 +3,8 @@
 //   game     one game recorded from the server's output
 //   restart  the server killed and started again during a game
 //   silent   no server at all
+//   muted    the sound switched off, before a game and while a sound plays
+#include "MutedGameTest.h"
 #include "ServerGameTest.h"
 #include "ServerRestartTest.h"
 #include "SilentGameTest.h"
@@ -20,7 +22,7 @@ int main(int argc, char** argv) {
     }
     const QByteArray server = qgetenv("SOUND_SERVER");
     if (server.isEmpty() || argc < 2) {
-        std::puts("Run through with_sound_server.sh, with game, restart or silent.");
+        std::puts("Run through with_sound_server.sh, with game, restart, silent or muted.");
         return 77;
     }
     // The game and xdotool exchange the Chinese window titles through the locale.
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
     }
     if (scenario == "restart") {
         ServerRestartTest test(channels);
+        return QTest::qExec(&test, argc - 1, argv + 1);
+    }
+    if (scenario == "muted") {
+        MutedGameTest test(channels);
         return QTest::qExec(&test, argc - 1, argv + 1);
     }
     SilentGameTest test;
