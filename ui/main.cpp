@@ -1,4 +1,5 @@
 #include "ExtensionButtonStyle.h"
+#include "FirstFrameWarmUp.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Layout.h"
@@ -14,8 +15,14 @@
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
 int main(int argc, char** argv) {
+    pondwise::FirstFrameWarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.wait();
     QApplication::setStyle(new pondwise::ExtensionButtonStyle);
+    // The main window's size is the banner and the board with the menus above them, so they stay
+    // in it on a desktop that offers a global menu; nor is the session bus then asked for one
+    // while the window is being made.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The menus are all Chinese: with the face that has it as the application's font, no
     // fallback search runs for them, and full hinting loads each glyph once.
     QFont menuFont = QApplication::font();

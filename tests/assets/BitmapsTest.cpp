@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -122,6 +123,23 @@ TEST(Portraits, StandOnTheBannersGradient) {
         EXPECT_EQ(portrait.pixel(0, 0), banner.pixel(0, 0)) << number;
         EXPECT_EQ(portrait.pixel(right, 0), banner.pixel(right, 0)) << number;
     }
+}
+
+// The first frame's pictures are decoded on another thread while the program starts: the
+// window must then get that very image, not decode the file a second time.
+TEST(Bitmaps, OnePreparedAheadOnAnotherThreadIsHandedOutAsItIs) {
+    using pondwise::catalogue::prepareBitmap;
+    const QImage decodedNow = bitmap(244);
+    EXPECT_NE(bitmap(244).cacheKey(), decodedNow.cacheKey()) << "each call decodes anew";
+
+    std::thread([] { prepareBitmap(244); }).join();
+    const QImage first = bitmap(244);
+    const QImage second = bitmap(244);
+    EXPECT_EQ(first.cacheKey(), second.cacheKey());
+    EXPECT_EQ(first, decodedNow);
+
+    std::thread([] { prepareBitmap(9999); }).join();
+    EXPECT_TRUE(bitmap(9999).isNull());
 }
 
 TEST(Bitmaps, AnUnknownNumberGivesANullImage) {

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QResource>
+#include <map>
+#include <mutex>
 
 // Resources compiled into a static library are dropped by the linker unless something
 // refers to their initialiser, and the macro that does so must stand outside a namespace.
@@ -36,11 +38,9 @@ QByteArray resourceBytes(const QString& path) {
     return file.readAll();
 }
 
-} // namespace
-
 // The built-in bitmaps are read in place and decoded by hand: no image plugin is loaded for the
 // pictures of the first frame.
-QImage bitmap(int number) {
+QImage decodedBitmap(int number) {
     ensureResources();
     const QString path = resourcePath("bitmaps", number, "bmp");
     const QResource stored(path);
@@ -56,6 +56,34 @@ QImage bitmap(int number) {
         return image;
     }
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+struct PreparedBitmaps {
+    std::mutex mutex;
+    std::map<int, QImage> images;
+};
+
+PreparedBitmaps& prepared() {
+    static PreparedBitmaps bitmaps;
+    return bitmaps;
+}
+
+} // namespace
+
+void prepareBitmap(int number) {
+    QImage image = decodedBitmap(number);
+    const std::lock_guard lock(prepared().mutex);
+    prepared().images.insert_or_assign(number, std::move(image));
+}
+
+QImage bitmap(int number) {
+    {
+        const std::lock_guard lock(prepared().mutex);
+        if (const auto found = prepared().images.find(number); found != prepared().images.end()) {
+            return found->second;
+        }
+    }
+    return decodedBitmap(number);
 }
 
 QByteArray sound(int number) {

@@ -11,6 +11,8 @@ namespace pondwise::catalogue {
 
 // Bitmap 101, 102, 204, 214, 224, 234, 244, 300, 301 or 302, 24-bit colour.
 QImage bitmap(int number);
+// Decodes a bitmap ahead of its first use, on any thread; bitmap() then hands out this copy.
+void prepareBitmap(int number);
 // Sound 104 or 106: the whole RIFF WAV file.
 QByteArray sound(int number);
 // How long a whole WAV file plays, in milliseconds; 0 when the bytes are no PCM WAV.

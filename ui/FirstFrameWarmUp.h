@@ -1,0 +1,25 @@
+#pragma once
+
+#include <thread>
+
+namespace pondwise {
+
+// Prepares, on a thread of its own, what the first frame needs that does not need the display:
+// the system's font configuration, whose hundred-odd files fontconfig parses before the first
+// caption can be measured, and the two large pictures of the empty board. Started at the top
+// of main(), that work runs while the application connects to the display.
+class FirstFrameWarmUp {
+  public:
+    FirstFrameWarmUp();
+    ~FirstFrameWarmUp();
+    FirstFrameWarmUp(const FirstFrameWarmUp&) = delete;
+    FirstFrameWarmUp& operator=(const FirstFrameWarmUp&) = delete;
+
+    // Returns once everything is prepared, so that nothing is loaded a second time.
+    void wait();
+
+  private:
+    std::thread thread_;
+};
+
+} // namespace pondwise
