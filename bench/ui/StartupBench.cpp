@@ -27,7 +27,10 @@
 
 namespace {
 
-constexpr int kLaunches = 15;
+// At least 15 launches each; PONDWISE_BENCH_LAUNCHES asks for more on a noisy machine.
+int launches() {
+    return std::max(15, qEnvironmentVariableIntValue("PONDWISE_BENCH_LAUNCHES"));
+}
 // A point inside both windows' client areas: black until the window has painted over it.
 constexpr QPoint kProbe{133 + 300, 400};
 constexpr int kIdleMs = 5000;
@@ -79,6 +82,11 @@ void stop(Launched& launched) {
     while (probePainted()) {
         QThread::msleep(5);
     }
+}
+
+// The launch least disturbed by the rest of the machine.
+qint64 fastest(const std::vector<qint64>& values) {
+    return *std::min_element(values.begin(), values.end());
 }
 
 qint64 median(std::vector<qint64> values) {
@@ -188,7 +196,8 @@ int main(int argc, char** argv) {
                        {}});
     }
 
-    for (int i = 0; i < kLaunches; ++i) {
+    const int launchCount = launches();
+    for (int i = 0; i < launchCount; ++i) {
         for (Figures& figures : all) {
             Launched launched;
             launch(figures.program, launched);
@@ -201,24 +210,28 @@ int main(int argc, char** argv) {
         }
     }
     const qint64 bareFrame = median(all[0].firstFrames);
+    const qint64 bareFastest = fastest(all[0].firstFrames);
     const qint64 bareLibraries = median(all[0].libraries);
     const qint64 bareRss = median(all[0].residentKb);
     const qint64 bareRunUs = median(all[0].runTimesUs);
-    std::printf("median of %d launches each, taken in turn:\n", kLaunches);
+    std::printf("median of %d launches each, taken in turn:\n", launchCount);
     for (const Figures& figures : all) {
         const qint64 frame = median(figures.firstFrames);
+        const qint64 fastestFrame = fastest(figures.firstFrames);
         const qint64 libraries = median(figures.libraries);
         const qint64 rss = median(figures.residentKb);
         const qint64 runUs = median(figures.runTimesUs);
         std::printf("  %s\n    first frame %lld ms (ratio to the bare window %.2f, target <= 1.1); "
                     "%lld shared libraries at the first frame (%+lld, target <= +5); "
                     "%lld kB resident after start-up (%+lld kB); "
-                    "%.1f ms of processor time until the first frame was seen (ratio %.2f)\n",
+                    "%.1f ms of processor time until the first frame was seen (ratio %.2f); "
+                    "fastest first frame %lld ms (ratio %.2f)\n",
                     qPrintable(figures.name), static_cast<long long>(frame),
                     ratio(frame, bareFrame), static_cast<long long>(libraries),
                     static_cast<long long>(libraries - bareLibraries), static_cast<long long>(rss),
                     static_cast<long long>(rss - bareRss), double(runUs) / 1000.0,
-                    ratio(runUs, bareRunUs));
+                    ratio(runUs, bareRunUs), static_cast<long long>(fastestFrame),
+                    ratio(fastestFrame, bareFastest));
     }
     double load[3] = {};
     if (getloadavg(load, 3) == 3) {

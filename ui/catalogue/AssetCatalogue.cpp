@@ -3,6 +3,8 @@
 #include "Bitmap24.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QPixmap>
 #include <QResource>
 #include <map>
 #include <mutex>
@@ -94,12 +96,17 @@ QString text(int number) {
     return QString::fromUtf8(resourceBytes(resourcePath("texts", number, "txt")));
 }
 
+// Read as PNG and nothing else: a reader free to guess loads every image plugin to ask each
+// whether it knows the file.
 QIcon appIcon() {
     ensureResources();
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128}) {
-        icon.addFile(QStringLiteral(":/pondwise/icon/pondwise-%1.png").arg(size),
-                     QSize(size, size));
+        QImageReader reader(QStringLiteral(":/pondwise/icon/pondwise-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        if (const QImage image = reader.read(); !image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
     }
     return icon;
 }
