@@ -155,11 +155,15 @@ std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>
             continue;
         }
         const auto next = std::find_if(h + 1, heard.end(), [](const Heard& n) { return n.found; });
-        const std::size_t end =
-            next != heard.end()
-                ? next->onset
-                : std::min(samples.size(), h->onset + gameSound(h->sound).samples.size() +
-                                               msToSamples(kSilenceAfterMs));
+        std::size_t end = std::min(samples.size(), h->onset + gameSound(h->sound).samples.size() +
+                                                       msToSamples(kSilenceAfterMs));
+        if (next != heard.end()) {
+            end = std::min(end, next->onset);
+        }
+        // A stream not heard still cut this sound off when it was opened.
+        if (h + 1 != heard.end()) {
+            end = std::min(end, recording.sampleAt((h + 1)->stream.ms + kLookAfterMs));
+        }
         measure(samples, end, next != heard.end() ? &*next : nullptr, *h);
     }
     return heard;
