@@ -114,8 +114,12 @@ void measure(const std::vector<float>& samples, std::size_t end, const Heard* ne
         const std::size_t played = next->onset - h.onset;
         h.playedMs = samplesToMs(played);
         if (played < reference.size()) {
-            h.lingering =
-                sound::correlationAt(samples, std::span(reference).subspan(played), next->onset);
+            // Less what the next sound alone gives: the meeting sound resembles its own start
+            // a few hundred milliseconds on (by up to 0.23), so a clean cut by another meeting
+            // sound is not taken for both heard at once.
+            const std::span<const float> rest = std::span(reference).subspan(played);
+            h.lingering = sound::correlationAt(samples, rest, next->onset) -
+                          sound::correlationAt(gameSound(next->sound).samples, rest, 0);
         }
     }
     const std::size_t until = sound::audibleUntil(samples, h.onset, end);

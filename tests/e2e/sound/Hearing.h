@@ -47,8 +47,9 @@ struct Heard {
     // its stream may have been opened, and this one cut off, before this one had played out.
     bool cutOff = false;
     double playedMs = 0;
-    // How well what follows the next sound's start matches the rest of this one: near 0 when
-    // this one stopped there, high when both are heard at once.
+    // How much better what follows the next sound's start matches the rest of this one than
+    // the next sound alone does: near 0 when this one stopped there, high when both are heard
+    // at once.
     double lingering = 0;
 };
 
