@@ -14,12 +14,13 @@ constexpr std::size_t msToSamples(double ms) {
     return ms <= 0 ? 0 : static_cast<std::size_t>(ms * sound::kRate / 1000.0);
 }
 
-// A stream is looked for in the recording from a little before it was announced (the
-// announcement comes late) to well after it (the server's latency), but it starts no later than
-// the earliest the next stream can be heard: a sound that never played must not be found in the
-// next one, and the same sound started again half a second later must not be taken for the first.
-constexpr double kLookBeforeMs = 150;
+// A stream's sound is looked for in the recording from well before it was announced (the
+// announcement comes late, later still on a busy machine) to well after it (the server's
+// latency). It starts after the sound before it has started, and no later than the earliest the
+// next stream can be heard: a sound that never played must not be found in the next one.
+constexpr double kLookBeforeMs = 400;
 constexpr double kLookAfterMs = 500;
+constexpr double kNextHeardBeforeAnnouncedMs = 150;
 // Matching stops this far before the next stream, which may cut the sound off.
 constexpr double kBeforeNextMs = 30;
 constexpr double kShortestMatchMs = 100;
@@ -63,66 +64,111 @@ int soundPlayedAt(int rate) {
     }
 }
 
+namespace {
+
+double samplesToMs(std::size_t samples) {
+    return static_cast<double>(samples) * 1000.0 / sound::kRate;
+}
+
+// Where stream `i` starts in the recording, given where the one before it started.
+void findOnset(const SinkRecording& recording, const std::vector<float>& samples,
+               const std::vector<StreamStart>& streams, std::size_t i, std::size_t earliest,
+               Heard& h) {
+    const double nextMs =
+        i + 1 < streams.size() ? streams[i + 1].ms : std::numeric_limits<double>::infinity();
+    const std::size_t from = std::max(recording.sampleAt(h.stream.ms - kLookBeforeMs), earliest);
+    const std::size_t to = recording.sampleAt(
+        std::min(h.stream.ms + kLookAfterMs, nextMs - kNextHeardBeforeAnnouncedMs));
+    const bool byRate = h.sound != 0;
+    if (!byRate && h.stream.rate != 0) {
+        return; // a rate none of the game's sounds has
+    }
+    const std::vector<int> candidates =
+        byRate ? std::vector<int>{h.sound} : std::vector<int>{kMeetingSound, kRewardSound};
+    for (const int candidate : candidates) {
+        const std::vector<float>& reference = gameSound(candidate).samples;
+        const double matchedMs = std::clamp(nextMs - h.stream.ms - kBeforeNextMs, kShortestMatchMs,
+                                            gameSound(candidate).lengthMs());
+        const sound::Match match = sound::bestMatch(
+            samples, std::span(reference).first(std::min(reference.size(), msToSamples(matchedMs))),
+            from, to);
+        if (match.correlation > h.correlation) {
+            h.onset = match.start;
+            h.correlation = match.correlation;
+            h.sound = candidate;
+        }
+    }
+    h.found = h.correlation >= kFoundCorrelation;
+    if (!byRate && !h.found) {
+        h.sound = 0;
+    }
+    h.onsetMs = recording.msAt(h.onset);
+}
+
+// What the recording holds of `h` from its onset up to `end`, where the next sound starts.
+void measure(const std::vector<float>& samples, std::size_t end, const Heard* next, Heard& h) {
+    const std::vector<float>& reference = gameSound(h.sound).samples;
+    if (next != nullptr &&
+        next->onset < h.onset + reference.size() + msToSamples(kLongestStartDelayMs)) {
+        h.cutOff = true;
+        const std::size_t played = next->onset - h.onset;
+        h.playedMs = samplesToMs(played);
+        if (played < reference.size()) {
+            // Less what the next sound alone gives: the meeting sound resembles its own start
+            // a few hundred milliseconds on (by up to 0.23), so a clean cut by another meeting
+            // sound is not taken for both heard at once.
+            const std::span<const float> rest = std::span(reference).subspan(played);
+            h.lingering = sound::correlationAt(samples, rest, next->onset) -
+                          sound::correlationAt(gameSound(next->sound).samples, rest, 0);
+        }
+    }
+    const std::size_t until = sound::audibleUntil(samples, h.onset, end);
+    h.heardMs = samplesToMs(until - h.onset);
+    const std::size_t length =
+        std::clamp(until - h.onset, msToSamples(kShortestMatchMs), reference.size());
+    const std::size_t lost = sound::firstMatching(samples, reference, h.onset, length);
+    h.lostStartMs = samplesToMs(lost);
+    // Matched again over just what the recording holds: a sound cut off a little before the
+    // next one starts is still itself up to there.
+    h.correlation =
+        lost < length
+            ? sound::correlationAt(samples, std::span(reference).subspan(lost, length - lost),
+                                   h.onset + lost)
+            : 0;
+    h.clipped = sound::countClipped(std::span(samples).subspan(h.onset, until - h.onset));
+}
+
+} // namespace
+
 std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>& samples,
                         std::vector<StreamStart> streams) {
     std::sort(streams.begin(), streams.end(),
               [](const StreamStart& a, const StreamStart& b) { return a.ms < b.ms; });
     std::vector<Heard> heard;
+    std::size_t earliest = 0;
     for (std::size_t i = 0; i < streams.size(); ++i) {
         Heard h{streams[i], soundPlayedAt(streams[i].rate)};
-        if (h.sound != 0) {
-            const std::vector<float>& reference = gameSound(h.sound).samples;
-            double matchedMs = gameSound(h.sound).lengthMs();
-            const double nextMs = i + 1 < streams.size() ? streams[i + 1].ms
-                                                         : std::numeric_limits<double>::infinity();
-            if (i + 1 < streams.size()) {
-                matchedMs = std::clamp(streams[i + 1].ms - streams[i].ms - kBeforeNextMs,
-                                       kShortestMatchMs, matchedMs);
-            }
-            const sound::Match match = sound::bestMatch(
-                samples,
-                std::span(reference).first(std::min(reference.size(), msToSamples(matchedMs))),
-                recording.sampleAt(h.stream.ms - kLookBeforeMs),
-                recording.sampleAt(std::min(h.stream.ms + kLookAfterMs, nextMs - kLookBeforeMs)));
-            h.onset = match.start;
-            h.onsetMs = recording.msAt(match.start);
-            h.correlation = match.correlation;
+        findOnset(recording, samples, streams, i, earliest, h);
+        if (h.found) {
+            earliest = h.onset + msToSamples(kShortestMatchMs);
         }
         heard.push_back(h);
     }
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        Heard& h = heard[i];
-        if (h.sound == 0) {
+    for (auto h = heard.begin(); h != heard.end(); ++h) {
+        if (!h->found) {
             continue;
         }
-        const std::vector<float>& reference = gameSound(h.sound).samples;
-        std::size_t limit =
-            std::min(samples.size(), h.onset + reference.size() + msToSamples(kSilenceAfterMs));
-        const auto later = std::find_if(
-            heard.begin() + static_cast<long>(i) + 1, heard.end(), [](const Heard& other) {
-                return other.sound != 0 && other.correlation >= kFoundCorrelation;
-            });
-        const Heard* next = later != heard.end() ? &*later : nullptr;
-        if (next != nullptr && next->onset > h.onset) {
-            limit = std::min(limit, next->onset);
-            h.cutOff = next->onset < h.onset + reference.size();
+        const auto next = std::find_if(h + 1, heard.end(), [](const Heard& n) { return n.found; });
+        std::size_t end = std::min(samples.size(), h->onset + gameSound(h->sound).samples.size() +
+                                                       msToSamples(kSilenceAfterMs));
+        if (next != heard.end()) {
+            end = std::min(end, next->onset);
         }
-        if (h.cutOff) {
-            const std::size_t played = next->onset - h.onset;
-            h.playedMs = static_cast<double>(played) * 1000.0 / sound::kRate;
-            h.lingering =
-                sound::correlationAt(samples, std::span(reference).subspan(played), next->onset);
+        // A stream not heard still cut this sound off when it was opened.
+        if (h + 1 != heard.end()) {
+            end = std::min(end, recording.sampleAt((h + 1)->stream.ms + kLookAfterMs));
         }
-        const std::size_t until = sound::audibleUntil(samples, h.onset, limit);
-        h.heardMs = static_cast<double>(until - h.onset) * 1000.0 / sound::kRate;
-        // Matched again over just what was heard: a sound cut off a little before the next
-        // one starts is still itself up to there.
-        h.correlation = sound::correlationAt(
-            samples,
-            std::span(reference).first(
-                std::clamp(until - h.onset, msToSamples(kShortestMatchMs), reference.size())),
-            h.onset);
-        h.clipped = sound::countClipped(std::span(samples).subspan(h.onset, until - h.onset));
+        measure(samples, end, next != heard.end() ? &*next : nullptr, *h);
     }
     return heard;
 }
@@ -131,7 +177,7 @@ std::size_t clippedBetweenSounds(const std::vector<float>& samples,
                                  const std::vector<Heard>& heard) {
     std::vector<bool> inSound(samples.size(), false);
     for (const Heard& h : heard) {
-        if (h.sound == 0) {
+        if (!h.found) {
             continue;
         }
         const std::size_t end = std::min(

@@ -9,6 +9,9 @@
 
 constexpr int kMeetingSound = 104;
 constexpr int kRewardSound = 106;
+// The longest a sound has been seen to take from its stream's opening to being heard (about
+// 100 ms on PipeWire).
+constexpr double kLongestStartDelayMs = 150;
 
 // A built-in sound as the recording should hold it: resampled to the recording's rate.
 struct GameSound {
@@ -22,20 +25,31 @@ const GameSound& gameSound(int number);
 // Each sound has its own sample rate, so a stream's rate tells which sound it plays.
 int soundPlayedAt(int rate);
 
+// One stream as the recording holds it. Each is measured on its own, from where it starts to
+// where the next sound starts, so that a sound played again before it ended is not taken for one
+// long sound.
 struct Heard {
     StreamStart stream;
+    // Told by the stream's rate, or, for a stream gone before its rate was read, by what was
+    // heard.
     int sound = 0;
+    // Heard where the stream says: the onset below means something.
+    bool found = false;
     std::size_t onset = 0;
     double onsetMs = 0;
-    // How well the recording matches the sound over the part heard before the next one.
+    // How well the recording matches the sound over the part it holds before the next sound.
     double correlation = 0;
     double heardMs = 0;
+    // How much of the sound's start the recording does not hold (see MonitorTraits).
+    double lostStartMs = 0;
     std::size_t clipped = 0;
-    // The next sound started while this one was still playing, this long after its start.
+    // The next sound was heard this long after this one's start (`playedMs`), soon enough that
+    // its stream may have been opened, and this one cut off, before this one had played out.
     bool cutOff = false;
     double playedMs = 0;
-    // How well what follows the next sound's start matches the rest of this one: near 0 when
-    // this one stopped there, high when both are heard at once.
+    // How much better what follows the next sound's start matches the rest of this one than
+    // the next sound alone does: near 0 when this one stopped there, high when both are heard
+    // at once.
     double lingering = 0;
 };
 

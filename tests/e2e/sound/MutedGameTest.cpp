@@ -3,6 +3,7 @@
 // switched off from the menu while the end sound plays, the sound stops at once.
 #include "MutedGameTest.h"
 
+#include "FallWatch.h"
 #include "GameWindow.h"
 #include "Play.h"
 #include "RhythmChecks.h"
@@ -26,7 +27,8 @@ constexpr int kEndSoundRate = 11025;
 constexpr double kEndSoundNearWindowMs = 500;
 // A parent who switches the sound off expects silence now, not at the end of the sound.
 constexpr double kSilentWithinMs = 150;
-// Two ticks seen as they came, at the Low level's 2 s each, after the pair first showed.
+// Two ticks at the Low level's 2 s each, after the pair first showed; reading the screen on a
+// busy machine may leave a row unmeasured.
 constexpr double kLongestWatchMs = 9000;
 // Time enough before the end sound would end by itself for its cut-off to be seen.
 constexpr double kLeastPlayLeftMs = 300;
@@ -131,8 +133,9 @@ void MutedGameTest::switchedOffBeforeTheGame() {
 
     const double startMs = nowMs();
     window.chooseDemonstration();
-    std::vector<Fall> falls;
-    watchFalls(window, kLongestWatchMs, falls, [&] { return tickGaps(falls).size() >= 2; });
+    FallWatch watch(window);
+    watch.watch(kLongestWatchMs,
+                [&] { return ticksAfter(tickSpans(watch.falls()), startMs) >= 2; });
     QVERIFY2(dropPairsUntilTheLeaderboard(windows), "the game did not end");
     // Long enough for the end sound to have been heard, had it been played.
     waitMs(kEndSoundMs + 500);
@@ -155,9 +158,9 @@ void MutedGameTest::switchedOffBeforeTheGame() {
              "the recording does not cover the game and its end sound");
     QCOMPARE(heardUntil, std::size_t{0});
 
-    const std::vector<TickGap> gaps = tickGaps(falls);
-    std::printf("%s\n", describe(gaps).constData());
-    QVERIFY2(keptItsRhythm(gaps) && gaps.size() >= 2, describe(gaps));
+    const std::vector<TickSpan> spans = tickSpans(watch.falls());
+    std::printf("%s\n", describe(spans).constData());
+    QVERIFY2(keptItsRhythm(spans) && ticksAfter(spans, startMs) >= 2, describe(spans));
 
     // The game only read the switch.
     QCOMPARE(QSettings(settingsFile(window), QSettings::IniFormat)

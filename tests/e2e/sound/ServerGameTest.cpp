@@ -20,26 +20,30 @@ const QString kLeaderboard = QStringLiteral("排行榜");
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
 constexpr double kLeastCorrelation = 0.9;
-// A sound found where its stream says, though not heard clean.
-constexpr double kFoundMeetingCorrelation = 0.6;
 constexpr double kRewardLengthToleranceMs = 50;
 // A sound heard up to the next one ends where that one starts, give or take a 5 ms block.
 constexpr double kCutToleranceMs = 10;
 constexpr double kMostLingering = 0.2;
-// The longest a sound has been seen to take from its stream's opening to being heard.
-constexpr double kLongestDelayMs = 150;
 
 QByteArray describe(const std::vector<Heard>& heard) {
     QByteArray text;
     for (const Heard& h : heard) {
-        text += QByteArrayLiteral(
-                    "\n  stream #%1 at %2 ms, %3 Hz: sound %4, correlation %5, heard %6 ms")
+        text += QByteArrayLiteral("\n  stream #%1 at %2 ms, %3 Hz: sound %4")
                     .replace("%1", QByteArray::number(h.stream.id))
                     .replace("%2", QByteArray::number(h.stream.ms, 'f', 0))
                     .replace("%3", QByteArray::number(h.stream.rate))
-                    .replace("%4", QByteArray::number(h.sound))
-                    .replace("%5", QByteArray::number(h.correlation, 'f', 3))
-                    .replace("%6", QByteArray::number(h.heardMs, 'f', 0));
+                    .replace("%4", QByteArray::number(h.sound));
+        if (!h.found) {
+            text += QByteArrayLiteral(", not heard (best correlation %1)")
+                        .replace("%1", QByteArray::number(h.correlation, 'f', 3));
+            continue;
+        }
+        text += QByteArrayLiteral(
+                    " heard from %1 ms, correlation %2, heard %3 ms, the first %4 ms not recorded")
+                    .replace("%1", QByteArray::number(h.onsetMs, 'f', 0))
+                    .replace("%2", QByteArray::number(h.correlation, 'f', 3))
+                    .replace("%3", QByteArray::number(h.heardMs, 'f', 0))
+                    .replace("%4", QByteArray::number(h.lostStartMs, 'f', 0));
     }
     return text;
 }
@@ -57,13 +61,13 @@ void keepRecording(const std::vector<float>& samples) {
 
 } // namespace
 
-ServerGameTest::ServerGameTest(int channels) : channels_(channels) {}
+ServerGameTest::ServerGameTest(const MonitorTraits& monitor) : monitor_(monitor) {}
 
 ServerGameTest::~ServerGameTest() = default;
 
 void ServerGameTest::initTestCase() {
     window_ = std::make_unique<GameWindow>();
-    recording_ = std::make_unique<SinkRecording>(channels_);
+    recording_ = std::make_unique<SinkRecording>(monitor_.channels);
     QVERIFY2(windows_.start(), "xev did not start");
     QVERIFY2(streams_.start(), "pactl subscribe did not start");
     QVERIFY2(recording_->start(), "parec recorded nothing");
@@ -90,11 +94,13 @@ void ServerGameTest::initTestCase() {
                 sound::countClipped(samples_), describe(heard_).constData());
 }
 
-// Each stream the game opened plays one of its two sounds, told apart by their rates.
+// Each stream the game opened plays one of its two sounds, told apart by their rates, and each
+// is heard.
 void ServerGameTest::streamsPlayTheGameSounds() {
     QVERIFY(!heard_.empty());
     for (const Heard& h : heard_) {
         QVERIFY2(h.sound != 0, "a stream of unknown rate" + describe(heard_));
+        QVERIFY2(h.found, "a stream not heard" + describe(heard_));
     }
 }
 
@@ -119,10 +125,12 @@ void ServerGameTest::rewardSoundHeardWhole() {
     QVERIFY(reward != heard_.end());
     std::printf("reward sound: correlation %.3f, heard %.0f ms (the sound lasts %.0f ms), %zu "
                 "full-scale samples (%zu in the sound itself), heard %.0f ms after the "
-                "leaderboard window appeared\n",
+                "leaderboard window appeared, the first %.0f ms not recorded\n",
                 reward->correlation, reward->heardMs, gameSound(kRewardSound).lengthMs(),
-                reward->clipped, gameSound(kRewardSound).clipped, reward->onsetMs - endMs_);
+                reward->clipped, gameSound(kRewardSound).clipped, reward->onsetMs - endMs_,
+                reward->lostStartMs);
     QVERIFY2(reward->correlation >= kLeastCorrelation, describe(heard_));
+    QVERIFY2(reward->lostStartMs <= monitor_.mostUnrecordedStartMs, describe(heard_));
     QVERIFY2(std::abs(reward->heardMs - gameSound(kRewardSound).lengthMs()) <=
                  kRewardLengthToleranceMs,
              describe(heard_));
@@ -131,25 +139,22 @@ void ServerGameTest::rewardSoundHeardWhole() {
     QVERIFY(reward->clipped <= 2 * gameSound(kRewardSound).clipped);
 }
 
-// At a meeting the meeting sound is heard, as far as it plays before the next sound.
-// Every meeting sound is found where its stream says, and at least one is heard clean: on
-// PulseAudio the monitor of the null sink records the first sound of a fresh connection with its
-// start smeared (the sink changes its latency for the new stream), which a loudspeaker does not
-// play.
+// At a meeting the meeting sound is heard, from its start and as far as it plays before the
+// next sound, each time on its own.
 void ServerGameTest::meetingSoundsHeard() {
     int meetings = 0;
-    double best = 0;
     for (const Heard& h : heard_) {
         if (h.sound != kMeetingSound) {
             continue;
         }
         ++meetings;
         std::printf("meeting sound: correlation %.3f, heard %.0f ms%s, %.0f ms after the stream "
-                    "was opened\n",
-                    h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "",
-                    h.onsetMs - h.stream.ms);
-        best = std::max(best, h.correlation);
-        QVERIFY2(h.correlation >= kFoundMeetingCorrelation, describe(heard_));
+                    "was announced, the first %.0f ms not recorded\n",
+                    h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "", h.onsetMs - h.stream.ms,
+                    h.lostStartMs);
+        QVERIFY2(h.found && h.correlation >= kLeastCorrelation &&
+                     h.lostStartMs <= monitor_.mostUnrecordedStartMs,
+                 describe(heard_));
         if (!h.cutOff) {
             QVERIFY2(h.heardMs >= gameSound(kMeetingSound).lengthMs() - kRewardLengthToleranceMs,
                      describe(heard_));
@@ -158,7 +163,6 @@ void ServerGameTest::meetingSoundsHeard() {
     if (meetings == 0) {
         QSKIP("no meeting in this game");
     }
-    QVERIFY2(best >= kLeastCorrelation, describe(heard_));
 }
 
 // A new sound cuts off the one still playing: the old one is not heard under the new one.
@@ -175,7 +179,7 @@ void ServerGameTest::newSoundCutsOffTheOld() {
         // It stops where the new one starts, or earlier by as long as the new one takes to be
         // heard.
         QVERIFY2(h.heardMs <= h.playedMs + kCutToleranceMs &&
-                     h.heardMs >= h.playedMs - kLongestDelayMs,
+                     h.heardMs >= h.playedMs - kLongestStartDelayMs,
                  describe(heard_));
     }
     if (cuts == 0) {

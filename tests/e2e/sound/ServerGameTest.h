@@ -13,9 +13,7 @@ class ServerGameTest : public QObject {
     Q_OBJECT
 
   public:
-    // `channels`: how many the sink's monitor is recorded with (PipeWire's null sink gives its
-    // true samples only in stereo); the first is analysed.
-    explicit ServerGameTest(int channels);
+    explicit ServerGameTest(const MonitorTraits& monitor);
     ~ServerGameTest() override;
 
   private slots:
@@ -28,7 +26,7 @@ class ServerGameTest : public QObject {
     void noBuzzBetweenSounds();
 
   private:
-    int channels_;
+    MonitorTraits monitor_;
     WindowWatch windows_;
     StreamWatch streams_;
     std::unique_ptr<SinkRecording> recording_;

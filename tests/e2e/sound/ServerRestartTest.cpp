@@ -3,6 +3,7 @@
 #include "ServerRestartTest.h"
 
 #include "BoardReading.h"
+#include "FallWatch.h"
 #include "GameWindow.h"
 #include "Hearing.h"
 #include "Play.h"
@@ -13,12 +14,19 @@
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
-const QString kLeaderboard = QStringLiteral("排行榜");
 constexpr double kLongestGameMs = 30000;
 constexpr double kLeastCorrelation = 0.9;
+constexpr double kServerAwayMs = 4500;
+// Restarting a server on a busy machine has taken a few seconds.
+constexpr double kLongestRestartMs = 15000;
+// Two ticks take four seconds; reading the screen on a busy machine may leave a row unmeasured.
+constexpr double kLongestWatchMs = 9000;
+constexpr int kTicksWhileAway = 2;
+constexpr int kTicksAfterRestart = 2;
 
 bool serverAnswers() {
     QProcess pactl;
@@ -26,6 +34,37 @@ bool serverAnswers() {
     return pactl.waitForFinished(3000) && pactl.exitStatus() == QProcess::NormalExit &&
            pactl.exitCode() == 0;
 }
+
+// Whether the restarted server has its sink again, asked without blocking: the screen is read
+// meanwhile.
+class ServerReadiness {
+  public:
+    ServerReadiness() {
+        QObject::connect(&pactl_, &QProcess::finished, [this] {
+            ready_ = pactl_.exitCode() == 0 &&
+                     pactl_.readAllStandardOutput().contains("Default Sink: capture\n");
+        });
+    }
+    ~ServerReadiness() { pactl_.waitForFinished(3000); }
+    ServerReadiness(const ServerReadiness&) = delete;
+    ServerReadiness& operator=(const ServerReadiness&) = delete;
+
+    // Asks again, a little after the last answer, while that was no.
+    bool ready() {
+        constexpr double kAskEveryMs = 200;
+        if (!ready_ && pactl_.state() == QProcess::NotRunning &&
+            nowMs() - askedMs_ >= kAskEveryMs) {
+            askedMs_ = nowMs();
+            pactl_.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+        }
+        return ready_;
+    }
+
+  private:
+    QProcess pactl_;
+    bool ready_ = false;
+    double askedMs_ = -std::numeric_limits<double>::infinity();
+};
 
 // The supervisor (with_sound_server.sh) stops the server on SIGUSR1 and starts it on SIGUSR2.
 bool signalSupervisor(int signal) {
@@ -53,45 +92,47 @@ void ServerRestartTest::serverKilledAndRestarted() {
         window.moveLeaderboardAside();
     }
 
-    // The second game: its ticks are watched before, while and after the server is away.
+    // The second game: its ticks are measured before, while and after the server is away.
     window.chooseDemonstration();
-    std::vector<Fall> falls;
-    watchFalls(window, 2600, falls);
-    QVERIFY2(!falls.empty(), "the second game shows no falling pair");
+    const double startMs = nowMs();
+    FallWatch watch(window);
+    const auto ticksSince = [&](double ms) { return ticksAfter(tickSpans(watch.falls()), ms); };
+    watch.watch(kLongestWatchMs, [&] { return ticksSince(startMs) >= 1; });
+    QVERIFY2(ticksSince(startMs) >= 1,
+             "the second game shows no falling pair " + describe(tickSpans(watch.falls())));
     QVERIFY(signalSupervisor(SIGUSR1));
     const double killedMs = nowMs();
-    watchFalls(window, 4500, falls);
+    watch.watch(kServerAwayMs);
     QVERIFY2(!serverAnswers(), "the server is still there");
     QVERIFY(signalSupervisor(SIGUSR2));
     const double restartedMs = nowMs();
-    watchFalls(window, 10000, falls, [] { return serverAnswers(); });
-    QVERIFY2(serverAnswers(), "the server did not come back");
+    ServerReadiness readiness;
+    watch.watch(kLongestRestartMs, [&] { return readiness.ready(); });
+    QVERIFY2(readiness.ready(), "the server did not come back");
     std::printf("server away for %.1f s\n", (nowMs() - killedMs) / 1000);
     StreamWatch streams;
     SinkRecording recording(channels_);
     QVERIFY(streams.start());
     QVERIFY2(recording.start(), "parec recorded nothing after the restart");
-    watchFalls(window, 2500, falls);
+    watch.watch(kLongestWatchMs, [&] { return ticksSince(restartedMs) >= kTicksAfterRestart; });
     QVERIFY2(window.isRunning(), "the game is gone");
 
-    const std::vector<TickGap> gaps = tickGaps(falls);
-    std::printf("%s\n", describe(gaps).constData());
-    QVERIFY2(keptItsRhythm(gaps), describe(gaps));
-    const auto after = [&](double ms) {
-        return std::count_if(gaps.begin(), gaps.end(),
-                             [&](const TickGap& gap) { return gap.fromMs > ms; });
-    };
-    QVERIFY2(after(killedMs) >= 2 && after(restartedMs) >= 1, describe(gaps));
+    const std::vector<TickSpan> spans = tickSpans(watch.falls());
+    std::printf("%s\n", describe(spans).constData());
+    QVERIFY2(keptItsRhythm(spans), describe(spans));
+    QVERIFY2(ticksSince(killedMs) - ticksSince(restartedMs) >= kTicksWhileAway &&
+                 ticksSince(restartedMs) >= kTicksAfterRestart,
+             describe(spans));
 
     // The game's next sound, its reward at the end, comes out of the restarted server.
     DownDropper dropper;
     dropper.start();
-    const double startMs = nowMs();
+    const double droppingMs = nowMs();
     const auto ended = [&] {
         return !streams.startsAtRate(11025).empty() ||
                readBoard(window.board()).blankPrefix() == 60;
     };
-    while (!ended() && nowMs() - startMs < kLongestGameMs) {
+    while (!ended() && nowMs() - droppingMs < kLongestGameMs) {
         waitMs(20);
     }
     dropper.stop();

@@ -169,6 +169,19 @@ double correlationAt(std::span<const float> recording, std::span<const float> re
     return recorded > 1e-9 && referenced > 0 ? product / std::sqrt(recorded * referenced) : 0;
 }
 
+std::size_t firstMatching(std::span<const float> recording, std::span<const float> reference,
+                          std::size_t start, std::size_t length) {
+    constexpr double kClose = 0.9;
+    const std::size_t window = kRate / kBlockRate;
+    const std::size_t step = kRate / 1000;
+    for (std::size_t at = 0; at + window <= std::min(length, reference.size()); at += step) {
+        if (correlationAt(recording, reference.subspan(at, window), start + at) >= kClose) {
+            return at;
+        }
+    }
+    return length;
+}
+
 std::size_t audibleUntil(std::span<const float> samples, std::size_t from, std::size_t to) {
     to = std::min(to, samples.size());
     const std::size_t block = kRate / kBlockRate;

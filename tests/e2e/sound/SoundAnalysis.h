@@ -47,6 +47,11 @@ double correlationAt(std::span<const float> recording, std::span<const float> re
 // `from` when all of it is silent.
 std::size_t audibleUntil(std::span<const float> samples, std::size_t from, std::size_t to);
 
+// How far from `start` the recording first holds the reference, a stretch of 5 ms matching
+// closely from there on; `length` when it never does within it.
+std::size_t firstMatching(std::span<const float> recording, std::span<const float> reference,
+                          std::size_t start, std::size_t length);
+
 // Samples at full scale, as 16-bit output clips them.
 std::size_t countClipped(std::span<const float> samples);
 

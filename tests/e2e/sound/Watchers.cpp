@@ -49,6 +49,16 @@ template <typename Done> bool waitFor(Done done, double ms) {
 
 } // namespace
 
+MonitorTraits monitorTraits(const QByteArray& server) {
+    // PipeWire's monitor holds each sound whole: a start is told by its first 5 ms.
+    constexpr double kPipeWireUnrecordedStartMs = 5;
+    constexpr double kPulseAudioUnrecordedStartMs = 30;
+    if (server == "pipewire") {
+        return {2, kPipeWireUnrecordedStartMs};
+    }
+    return {1, kPulseAudioUnrecordedStartMs};
+}
+
 SinkRecording::SinkRecording(int channels) : channels_(channels) {
     QObject::connect(&parec_, &QProcess::readyReadStandardOutput, this, [this] { read(); });
 }

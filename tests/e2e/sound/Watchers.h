@@ -17,6 +17,19 @@ double nowMs();
 // Runs the event loop for `ms`, so the watchers keep reading.
 void waitMs(double ms);
 
+// What a recording of a server's null sink, through its monitor, can be trusted with.
+struct MonitorTraits {
+    // PipeWire's null sink gives its monitor's true samples only in stereo; the first channel
+    // is analysed.
+    int channels = 1;
+    // The most of each sound's start the recording may lack. PulseAudio starts a new stream by
+    // rewriting what its sink has mixed ahead of time, which the monitor has already passed on:
+    // the recording lacks up to the sink's latency of the sound's start, while a sound card
+    // plays it whole. The game's streams ask for 40 ms, of which the sink takes half.
+    double mostUnrecordedStartMs = 0;
+};
+MonitorTraits monitorTraits(const QByteArray& server);
+
 // The sink's monitor recorded with parec as signed 16-bit samples at 44100 Hz.
 class SinkRecording : public QObject {
   public:

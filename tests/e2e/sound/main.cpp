@@ -31,18 +31,17 @@ int main(int argc, char** argv) {
     argv[1] = argv[0];
     QGuiApplication app(argc, argv);
     nowMs();
-    // PipeWire's null sink gives its monitor's true samples only in stereo.
-    const int channels = server == "pipewire" ? 2 : 1;
+    const MonitorTraits monitor = monitorTraits(server);
     if (scenario == "game") {
-        ServerGameTest test(channels);
+        ServerGameTest test(monitor);
         return QTest::qExec(&test, argc - 1, argv + 1);
     }
     if (scenario == "restart") {
-        ServerRestartTest test(channels);
+        ServerRestartTest test(monitor.channels);
         return QTest::qExec(&test, argc - 1, argv + 1);
     }
     if (scenario == "muted") {
-        MutedGameTest test(channels);
+        MutedGameTest test(monitor.channels);
         return QTest::qExec(&test, argc - 1, argv + 1);
     }
     SilentGameTest test;

@@ -25,7 +25,7 @@ shift 2
 
 case $kind in
 pulseaudio) needed=(pulseaudio pactl parec setpriv) ;;
-pipewire) needed=(pipewire pipewire-pulse wireplumber dbus-daemon pactl parec setpriv) ;;
+pipewire) needed=(pipewire pw-cli pipewire-pulse wireplumber dbus-daemon pactl parec setpriv) ;;
 none) needed=() ;;
 *) usage ;;
 esac
@@ -60,14 +60,27 @@ answers() {
     timeout 2 pactl info >/dev/null 2>&1
 }
 
+pipewire_answers() {
+    timeout 2 pw-cli info 0 >/dev/null 2>&1
+}
+
+# Tries a command every 50 ms until it succeeds, for at most `seconds` (every try that asks a
+# server is itself bounded, so that a server that hangs cannot hold this script up).
 wait_until() {
-    local tries=$1
+    local deadline=$((SECONDS + $1))
     shift
     until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
+}
+
+load_capture_sink() {
+    timeout 2 pactl load-module module-null-sink sink_name=capture >/dev/null 2>&1
+}
+
+choose_capture_sink() {
+    timeout 2 pactl set-default-sink capture >/dev/null 2>&1
 }
 
 capture_is_default() {
@@ -79,7 +92,7 @@ start_bus() {
     setpriv --pdeathsig KILL dbus-daemon --session --nofork --nopidfile --print-address=3 \
         --address="unix:path=$work/bus" 3>"$work/bus.address" >>"$log" 2>&1 &
     bus_pid=$!
-    wait_until 200 test -s "$work/bus.address" || return 1
+    wait_until 10 test -s "$work/bus.address" || return 1
     address=$(head -n 1 "$work/bus.address")
     export DBUS_SESSION_BUS_ADDRESS=$address
 }
@@ -95,35 +108,39 @@ start_server() {
     pipewire)
         [ -n "$bus_pid" ] || start_bus || return 1
         spawn pipewire
+        # Started before PipeWire listens, wireplumber gives up at once and the PulseAudio
+        # front end comes up without a session manager, where no sink can be made the default.
+        # After a restart the killed server's socket is still there, refusing connections.
+        wait_until 10 pipewire_answers || return 1
         spawn wireplumber
         spawn pipewire-pulse
         ;;
     none) return 0 ;;
     esac
-    wait_until 200 answers || return 1
+    wait_until 10 answers || return 1
     if [ "$kind" = pipewire ]; then
         # The front end answers before the graph can make nodes: the sink is asked for until
         # it can be made,
-        wait_until 100 eval 'pactl load-module module-null-sink sink_name=capture >/dev/null 2>&1' ||
-            return 1
+        wait_until 10 load_capture_sink || return 1
         # and the new sink can be chosen only once the graph has it.
-        wait_until 100 eval 'pactl set-default-sink capture >/dev/null 2>&1' || return 1
+        wait_until 10 choose_capture_sink || return 1
     fi
-    wait_until 200 capture_is_default
+    wait_until 10 capture_is_default
 }
 
-# Asks the processes to end, and kills those still there after two seconds.
+# Asks the processes to end, and kills those still there after two seconds. No subshell is
+# started to do the killing: one that is signalled before it has dropped this script's traps
+# runs them, tear_down included, and would take the command down with it.
 stop_processes() {
-    local killer
+    local deadline=$((SECONDS + 2)) pid
     kill "$@" 2>/dev/null
-    (
-        sleep 2
-        kill -KILL "$@" 2>/dev/null
-    ) &
-    killer=$!
+    for pid in "$@"; do
+        while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -le "$deadline" ]; do
+            sleep 0.05
+        done
+    done
+    kill -KILL "$@" 2>/dev/null
     wait "$@" 2>/dev/null
-    kill "$killer" 2>/dev/null
-    wait "$killer" 2>/dev/null
 }
 
 stop_server() {
@@ -159,11 +176,16 @@ trap 'start_server || echo "the $kind server did not start again" >&2' USR2
 
 "$@" &
 command_pid=$!
-# A trapped signal ends `wait` early; the command is waited for again until it has ended.
-while :; do
+# A trapped signal ends `wait` early; the command is waited for again until it has ended, and
+# its status is asked for once more, as a signal may have ended the last wait just as it ended.
+while kill -0 "$command_pid" 2>/dev/null; do
     wait "$command_pid"
-    status=$?
-    kill -0 "$command_pid" 2>/dev/null || break
 done
+wait "$command_pid"
+status=$?
 command_pid=
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -s "$log" ]; then
+    echo "the $kind server's log:" >&2
+    cat "$log" >&2
+fi
 exit "$status"
