@@ -40,7 +40,8 @@ struct Heard {
     // How well the recording matches the sound over the part it holds before the next sound.
     double correlation = 0;
     double heardMs = 0;
-    // How much of the sound's start the recording does not hold (see MonitorTraits).
+    // How much of the sound's start the recording lacks, or holds out of place (see
+    // MonitorTraits): the part before the first 5 ms that match where the rest does.
     double lostStartMs = 0;
     std::size_t clipped = 0;
     // The next sound was heard this long after this one's start (`playedMs`), soon enough that

@@ -50,8 +50,7 @@ template <typename Done> bool waitFor(Done done, double ms) {
 } // namespace
 
 MonitorTraits monitorTraits(const QByteArray& server) {
-    // PipeWire's monitor holds each sound whole: a start is told by its first 5 ms.
-    constexpr double kPipeWireUnrecordedStartMs = 5;
+    constexpr double kPipeWireUnrecordedStartMs = 200;
     constexpr double kPulseAudioUnrecordedStartMs = 30;
     if (server == "pipewire") {
         return {2, kPipeWireUnrecordedStartMs};

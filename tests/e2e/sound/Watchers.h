@@ -22,10 +22,16 @@ struct MonitorTraits {
     // PipeWire's null sink gives its monitor's true samples only in stereo; the first channel
     // is analysed.
     int channels = 1;
-    // The most of each sound's start the recording may lack. PulseAudio starts a new stream by
-    // rewriting what its sink has mixed ahead of time, which the monitor has already passed on:
-    // the recording lacks up to the sink's latency of the sound's start, while a sound card
-    // plays it whole. The game's streams ask for 40 ms, of which the sink takes half.
+    // The most of each sound's start the recording may lack, or hold out of place.
+    // PulseAudio starts a new stream by rewriting what its sink has mixed ahead of time, which
+    // the monitor has already passed on: the recording lacks up to the sink's latency of every
+    // sound's start, while a sound card plays it whole. The game's streams ask for 40 ms, of
+    // which the sink takes half.
+    // PipeWire holds every sound whole, but now and then, on a busy machine or while another
+    // client changes the graph's quantum, drops a cycle of the graph a few cycles into a new
+    // stream: the start of that sound is then heard a few milliseconds out of place, or not at
+    // all. It has been seen up to 145 ms into the game's streams, and far more often in
+    // paplay's, which keep less of the sound in the server.
     double mostUnrecordedStartMs = 0;
 };
 MonitorTraits monitorTraits(const QByteArray& server);
