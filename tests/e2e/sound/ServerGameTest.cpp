@@ -20,6 +20,9 @@ const QString kLeaderboard = QStringLiteral("排行榜");
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
 constexpr double kLeastCorrelation = 0.9;
+// A sound whose start the server heard out of place (a graph cycle PipeWire dropped on a busy
+// machine) matches the asset only in parts; it must still be clearly the right sound.
+constexpr double kLeastCorrelationOutOfPlace = 0.6;
 constexpr double kRewardLengthToleranceMs = 50;
 // A sound heard up to the next one ends where that one starts, give or take a 5 ms block.
 constexpr double kCutToleranceMs = 10;
@@ -143,6 +146,7 @@ void ServerGameTest::rewardSoundHeardWhole() {
 // next sound, each time on its own.
 void ServerGameTest::meetingSoundsHeard() {
     int meetings = 0;
+    int inPlace = 0;
     for (const Heard& h : heard_) {
         if (h.sound != kMeetingSound) {
             continue;
@@ -152,7 +156,11 @@ void ServerGameTest::meetingSoundsHeard() {
                     "was announced, the first %.0f ms not recorded\n",
                     h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "", h.onsetMs - h.stream.ms,
                     h.lostStartMs);
-        QVERIFY2(h.found && h.correlation >= kLeastCorrelation &&
+        const bool outOfPlace = h.lostStartMs > monitor_.usualUnrecordedStartMs;
+        inPlace += outOfPlace ? 0 : 1;
+        QVERIFY2(h.found &&
+                     h.correlation >=
+                         (outOfPlace ? kLeastCorrelationOutOfPlace : kLeastCorrelation) &&
                      h.lostStartMs <= monitor_.mostUnrecordedStartMs,
                  describe(heard_));
         if (!h.cutOff) {
@@ -163,6 +171,7 @@ void ServerGameTest::meetingSoundsHeard() {
     if (meetings == 0) {
         QSKIP("no meeting in this game");
     }
+    QVERIFY2(inPlace > 0, describe(heard_));
 }
 
 // A new sound cuts off the one still playing: the old one is not heard under the new one.

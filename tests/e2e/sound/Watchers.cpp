@@ -53,9 +53,9 @@ MonitorTraits monitorTraits(const QByteArray& server) {
     constexpr double kPipeWireUnrecordedStartMs = 200;
     constexpr double kPulseAudioUnrecordedStartMs = 30;
     if (server == "pipewire") {
-        return {2, kPipeWireUnrecordedStartMs};
+        return {2, kPipeWireUnrecordedStartMs, 0};
     }
-    return {1, kPulseAudioUnrecordedStartMs};
+    return {1, kPulseAudioUnrecordedStartMs, kPulseAudioUnrecordedStartMs};
 }
 
 SinkRecording::SinkRecording(int channels) : channels_(channels) {

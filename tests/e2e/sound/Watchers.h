@@ -33,6 +33,9 @@ struct MonitorTraits {
     // all. It has been seen up to 145 ms into the game's streams, and far more often in
     // paplay's, which keep less of the sound in the server.
     double mostUnrecordedStartMs = 0;
+    // What the recording lacks of every sound's start, so that a sound lacking more was heard
+    // out of place.
+    double usualUnrecordedStartMs = 0;
 };
 MonitorTraits monitorTraits(const QByteArray& server);
 
