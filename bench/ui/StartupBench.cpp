@@ -1,7 +1,8 @@
-// Start-up figures of the game against the barest Qt 6 window, measured in the same run on the
-// same X display: time from launch to the first painted frame and the shared libraries mapped
-// then, resident memory after start-up, the first sound's one-off cost, processor time while idle
-// before any game, and resident memory after a played game.
+// Start-up figures of the game against the barest Qt 6 window, and against that window with one
+// menu caption (what any text costs at start-up), measured in the same run on the same X display:
+// time from launch to the first painted frame and the shared libraries mapped then, resident memory
+// after start-up, the first sound's one-off cost, processor time while idle before any game, and
+// resident memory after a played game.
 //
 // Usage: bench_ui_startup [PROGRAM...]
 // Each program (by default the game as built) is launched in turn with the bare window, so that
@@ -46,10 +47,11 @@ struct Launched {
 struct Figures {
     QString name;
     QString program;
-    std::vector<qint64> firstFrames;
-    std::vector<qint64> libraries;
-    std::vector<qint64> residentKb;
-    std::vector<qint64> runTimesUs;
+    QStringList arguments{};
+    std::vector<qint64> firstFrames{};
+    std::vector<qint64> libraries{};
+    std::vector<qint64> residentKb{};
+    std::vector<qint64> runTimesUs{};
 };
 
 bool probePainted() {
@@ -59,10 +61,10 @@ bool probePainted() {
 }
 
 // Starts `program` and waits for its first frame on the screen.
-void launch(const QString& program, Launched& launched) {
+void launch(const QString& program, const QStringList& arguments, Launched& launched) {
     QElapsedTimer clock;
     clock.start();
-    launched.process.start(program, {});
+    launched.process.start(program, arguments);
     launched.process.waitForStarted();
     while (clock.elapsed() < 10000) {
         if (probePainted()) {
@@ -182,25 +184,25 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
     std::vector<Figures> all;
-    all.push_back({QStringLiteral("bare Qt window"), QStringLiteral(BARE_PROGRAM), {}, {}, {}, {}});
+    all.push_back(
+        {.name = QStringLiteral("bare Qt window"), .program = QStringLiteral(BARE_PROGRAM)});
+    all.push_back({.name = QStringLiteral("bare Qt window with one Chinese menu caption"),
+                   .program = QStringLiteral(BARE_PROGRAM),
+                   .arguments = {QStringLiteral("--caption")}});
     QStringList programs = QCoreApplication::arguments().mid(1);
     if (programs.isEmpty()) {
         programs << QStringLiteral(PONDWISE_PROGRAM);
     }
     for (int i = 0; i < programs.size(); ++i) {
-        all.push_back({programs[i],
-                       copyProgram(programs[i], folder.filePath(QString::number(i))),
-                       {},
-                       {},
-                       {},
-                       {}});
+        all.push_back({.name = programs[i],
+                       .program = copyProgram(programs[i], folder.filePath(QString::number(i)))});
     }
 
     const int launchCount = launches();
     for (int i = 0; i < launchCount; ++i) {
         for (Figures& figures : all) {
             Launched launched;
-            launch(figures.program, launched);
+            launch(figures.program, figures.arguments, launched);
             figures.firstFrames.push_back(launched.firstFrameMs);
             figures.libraries.push_back(launched.librariesAtFirstFrame);
             figures.runTimesUs.push_back(launched.runTimeUs);
@@ -214,6 +216,7 @@ int main(int argc, char** argv) {
     const qint64 bareLibraries = median(all[0].libraries);
     const qint64 bareRss = median(all[0].residentKb);
     const qint64 bareRunUs = median(all[0].runTimesUs);
+    const qint64 captionedFrame = median(all[1].firstFrames);
     std::printf("median of %d launches each, taken in turn:\n", launchCount);
     for (const Figures& figures : all) {
         const qint64 frame = median(figures.firstFrames);
@@ -221,28 +224,29 @@ int main(int argc, char** argv) {
         const qint64 libraries = median(figures.libraries);
         const qint64 rss = median(figures.residentKb);
         const qint64 runUs = median(figures.runTimesUs);
-        std::printf("  %s\n    first frame %lld ms (ratio to the bare window %.2f, target <= 1.1); "
-                    "%lld shared libraries at the first frame (%+lld, target <= +5); "
-                    "%lld kB resident after start-up (%+lld kB); "
-                    "%.1f ms of processor time until the first frame was seen (ratio %.2f); "
-                    "fastest first frame %lld ms (ratio %.2f)\n",
-                    qPrintable(figures.name), static_cast<long long>(frame),
-                    ratio(frame, bareFrame), static_cast<long long>(libraries),
-                    static_cast<long long>(libraries - bareLibraries), static_cast<long long>(rss),
-                    static_cast<long long>(rss - bareRss), double(runUs) / 1000.0,
-                    ratio(runUs, bareRunUs), static_cast<long long>(fastestFrame),
-                    ratio(fastestFrame, bareFastest));
+        std::printf(
+            "  %s\n    first frame %lld ms (ratio to the bare window %.2f, target <= 1.1; "
+            "to the captioned window %.2f); "
+            "%lld shared libraries at the first frame (%+lld, target <= +5); "
+            "%lld kB resident after start-up (%+lld kB); "
+            "%.1f ms of processor time until the first frame was seen (ratio %.2f); "
+            "fastest first frame %lld ms (ratio %.2f)\n",
+            qPrintable(figures.name), static_cast<long long>(frame), ratio(frame, bareFrame),
+            ratio(frame, captionedFrame), static_cast<long long>(libraries),
+            static_cast<long long>(libraries - bareLibraries), static_cast<long long>(rss),
+            static_cast<long long>(rss - bareRss), double(runUs) / 1000.0, ratio(runUs, bareRunUs),
+            static_cast<long long>(fastestFrame), ratio(fastestFrame, bareFastest));
     }
     double load[3] = {};
     if (getloadavg(load, 3) == 3) {
         std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     }
 
-    const QString game = all[1].program;
+    const QString game = all[2].program;
     printFirstSound(QFileInfo(game).absolutePath());
 
     Launched launched;
-    launch(game, launched);
+    launch(game, {}, launched);
     const qint64 pid = launched.process.processId();
     QThread::msleep(1000);
     const qint64 cpuBefore = procfs::cpuMs(pid);
