@@ -143,10 +143,11 @@ void ServerGameTest::rewardSoundHeardWhole() {
 }
 
 // At a meeting the meeting sound is heard, from its start and as far as it plays before the
-// next sound, each time on its own.
+// next sound, each time on its own; none is spoiled but as the server itself may spoil one (see
+// MonitorTraits).
 void ServerGameTest::meetingSoundsHeard() {
     int meetings = 0;
-    int inPlace = 0;
+    int spoiled = 0;
     for (const Heard& h : heard_) {
         if (h.sound != kMeetingSound) {
             continue;
@@ -156,13 +157,15 @@ void ServerGameTest::meetingSoundsHeard() {
                     "was announced, the first %.0f ms not recorded\n",
                     h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "", h.onsetMs - h.stream.ms,
                     h.lostStartMs);
-        const bool outOfPlace = h.lostStartMs > monitor_.usualUnrecordedStartMs;
-        inPlace += outOfPlace ? 0 : 1;
-        QVERIFY2(h.found &&
-                     h.correlation >=
-                         (outOfPlace ? kLeastCorrelationOutOfPlace : kLeastCorrelation) &&
-                     h.lostStartMs <= monitor_.mostUnrecordedStartMs,
-                 describe(heard_));
+        QVERIFY2(h.found && h.lostStartMs <= monitor_.mostUnrecordedStartMs, describe(heard_));
+        if (h.lostStartMs > monitor_.usualUnrecordedStartMs) {
+            std::printf("  heard out of place at its start\n");
+            QVERIFY2(h.correlation >= kLeastCorrelationOutOfPlace, describe(heard_));
+            ++spoiled;
+        } else if (h.correlation < kLeastCorrelation) {
+            std::printf("  not heard clean\n");
+            ++spoiled;
+        }
         if (!h.cutOff) {
             QVERIFY2(h.heardMs >= gameSound(kMeetingSound).lengthMs() - kRewardLengthToleranceMs,
                      describe(heard_));
@@ -171,7 +174,7 @@ void ServerGameTest::meetingSoundsHeard() {
     if (meetings == 0) {
         QSKIP("no meeting in this game");
     }
-    QVERIFY2(inPlace > 0, describe(heard_));
+    QVERIFY2(spoiled <= monitor_.spoiledSoundsAllowed, describe(heard_));
 }
 
 // A new sound cuts off the one still playing: the old one is not heard under the new one.

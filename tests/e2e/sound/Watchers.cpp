@@ -53,9 +53,9 @@ MonitorTraits monitorTraits(const QByteArray& server) {
     constexpr double kPipeWireUnrecordedStartMs = 200;
     constexpr double kPulseAudioUnrecordedStartMs = 30;
     if (server == "pipewire") {
-        return {2, kPipeWireUnrecordedStartMs, 0};
+        return {2, kPipeWireUnrecordedStartMs, 0, 1};
     }
-    return {1, kPulseAudioUnrecordedStartMs, kPulseAudioUnrecordedStartMs};
+    return {1, kPulseAudioUnrecordedStartMs, kPulseAudioUnrecordedStartMs, 0};
 }
 
 SinkRecording::SinkRecording(int channels) : channels_(channels) {

@@ -36,6 +36,11 @@ struct MonitorTraits {
     // What the recording lacks of every sound's start, so that a sound lacking more was heard
     // out of place.
     double usualUnrecordedStartMs = 0;
+    // How many meeting sounds of a game the server itself may spoil: PipeWire's dropped cycle
+    // has left a sound's start out of place (89 ms of the only meeting sound of a game), and
+    // once come in the middle of a meeting sound, which then matched at 0.57; each once in
+    // about sixty games on a busy machine, never twice in one game.
+    int spoiledSoundsAllowed = 0;
 };
 MonitorTraits monitorTraits(const QByteArray& server);
 
