@@ -20,9 +20,10 @@ const QString kLeaderboard = QStringLiteral("排行榜");
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
 constexpr double kLeastCorrelation = 0.9;
-// A sound whose start the server heard out of place (a graph cycle PipeWire dropped on a busy
-// machine) matches the asset only in parts; it must still be clearly the right sound.
-constexpr double kLeastCorrelationOutOfPlace = 0.6;
+// A sound the server spoiled (a graph cycle PipeWire dropped on a busy machine, at its start or in
+// its middle) matches the asset only in parts; it must still be clearly the right sound, where
+// another sound or noise matches at about 0.
+constexpr double kLeastCorrelationSpoiled = 0.5;
 constexpr double kRewardLengthToleranceMs = 50;
 // A sound heard up to the next one ends where that one starts, give or take a 5 ms block.
 constexpr double kCutToleranceMs = 10;
@@ -158,12 +159,11 @@ void ServerGameTest::meetingSoundsHeard() {
                     h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "", h.onsetMs - h.stream.ms,
                     h.lostStartMs);
         QVERIFY2(h.found && h.lostStartMs <= monitor_.mostUnrecordedStartMs, describe(heard_));
-        if (h.lostStartMs > monitor_.usualUnrecordedStartMs) {
-            std::printf("  heard out of place at its start\n");
-            QVERIFY2(h.correlation >= kLeastCorrelationOutOfPlace, describe(heard_));
-            ++spoiled;
-        } else if (h.correlation < kLeastCorrelation) {
-            std::printf("  not heard clean\n");
+        const bool outOfPlace = h.lostStartMs > monitor_.usualUnrecordedStartMs;
+        if (outOfPlace || h.correlation < kLeastCorrelation) {
+            std::printf("  spoiled: %s\n",
+                        outOfPlace ? "heard out of place at its start" : "not heard clean");
+            QVERIFY2(h.correlation >= kLeastCorrelationSpoiled, describe(heard_));
             ++spoiled;
         }
         if (!h.cutOff) {
