@@ -335,20 +335,21 @@ class Form2Test : public QObject {
         QVERIFY(QFile::setPermissions(listFile(2), QFileDevice::Permissions()));
         QVERIFY(HandToOrdinaryUser(folder->path().toStdString()));
 
-        const OrdinaryUserRun run = RunAsOrdinaryUser([this]() -> std::string {
-            auto unreadable = makeForm(folder->path());
-            unreadable->ShowResult(2, 5);
-            if (unreadable->Label1[0]->text() != QStringLiteral("0") ||
-                unreadable->List.NewPos != 0 || unreadable->Labt->text() != kCongratulation) {
-                return "not shown as a fresh list offering the first place";
-            }
-            QTest::keyClicks(unreadable->Text1, QStringLiteral("Ann"));
-            QTest::keyClick(unreadable->Text1, Qt::Key_Return);
-            if (!unreadable->isVisible() || unreadable->Labt->text() != kCannotSave) {
-                return "confirming the name did not say that it cannot be saved";
-            }
-            return {};
-        });
+        const OrdinaryUserRun run =
+            RunAsOrdinaryUser(folder->path().toStdString(), [this]() -> std::string {
+                auto unreadable = makeForm(folder->path());
+                unreadable->ShowResult(2, 5);
+                if (unreadable->Label1[0]->text() != QStringLiteral("0") ||
+                    unreadable->List.NewPos != 0 || unreadable->Labt->text() != kCongratulation) {
+                    return "not shown as a fresh list offering the first place";
+                }
+                QTest::keyClicks(unreadable->Text1, QStringLiteral("Ann"));
+                QTest::keyClick(unreadable->Text1, Qt::Key_Return);
+                if (!unreadable->isVisible() || unreadable->Labt->text() != kCannotSave) {
+                    return "confirming the name did not say that it cannot be saved";
+                }
+                return {};
+            });
         if (!run.ran) {
             QSKIP("running as root without the right to become an ordinary user, so file "
                   "rights cannot be tried");
@@ -407,23 +408,24 @@ class Form2Test : public QObject {
         QVERIFY(HandToOrdinaryUser(folder->path().toStdString()));
         const QString userData = folder->filePath(QStringLiteral("user/data/pondwise"));
 
-        const OrdinaryUserRun run = RunAsOrdinaryUser([&]() -> std::string {
-            const pondwise::LeaderboardFolders chosen =
-                pondwise::ChooseLeaderboardFolders(program, userData);
-            auto moved = makeForm(chosen.lists, chosen.former);
-            moved->ShowResult(1, 90);
-            if (moved->Label1[0]->text() != QStringLiteral("p0") || moved->List.NewPos != 2) {
-                return "the list beside the program was not shown and ranked against";
-            }
-            QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
-            QTest::keyClick(moved->Text1, Qt::Key_Return);
-            QFile saved(userData + QStringLiteral("/tevo1.tmp"));
-            if (moved->isVisible() || !saved.open(QIODevice::ReadOnly) ||
-                !saved.readAll().startsWith("p0,100\r\np1,90\r\nAnn,90\r\n")) {
-                return "the new list was not saved in the user's folder";
-            }
-            return {};
-        });
+        const OrdinaryUserRun run =
+            RunAsOrdinaryUser(folder->path().toStdString(), [&]() -> std::string {
+                const pondwise::LeaderboardFolders chosen =
+                    pondwise::ChooseLeaderboardFolders(program, userData);
+                auto moved = makeForm(chosen.lists, chosen.former);
+                moved->ShowResult(1, 90);
+                if (moved->Label1[0]->text() != QStringLiteral("p0") || moved->List.NewPos != 2) {
+                    return "the list beside the program was not shown and ranked against";
+                }
+                QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
+                QTest::keyClick(moved->Text1, Qt::Key_Return);
+                QFile saved(userData + QStringLiteral("/tevo1.tmp"));
+                if (moved->isVisible() || !saved.open(QIODevice::ReadOnly) ||
+                    !saved.readAll().startsWith("p0,100\r\np1,90\r\nAnn,90\r\n")) {
+                    return "the new list was not saved in the user's folder";
+                }
+                return {};
+            });
         QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner));
         if (!run.ran) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <grp.h>
 #include <string>
@@ -17,11 +19,27 @@ struct OrdinaryUserRun {
 
 inline constexpr uid_t kNobody = 65534;
 
-// Runs `check`, which answers what went wrong or nothing, as an ordinary user. `ran` is
-// false when no ordinary user could be had (root without the right to change its user).
-inline OrdinaryUserRun RunAsOrdinaryUser(const std::function<std::string()>& check) {
+// Answers why the user of this process cannot reach `folder`, or nothing. A check made
+// where the folder is out of reach would pass for the wrong reason: every file operation in
+// it fails, whatever the rights of the file it is about.
+inline std::string OutOfReach(const std::string& folder) {
+    if (::access(folder.c_str(), R_OK | X_OK) == 0) {
+        return {};
+    }
+    return "the ordinary user cannot reach the test's folder " + folder + " (" +
+           std::strerror(errno) +
+           "); let every folder above it be searched by others (chmod o+x), or set TMPDIR to "
+           "one that is";
+}
+
+// Runs `check`, which answers what went wrong or nothing, as an ordinary user who must be
+// able to reach `folder`, where the check works. `ran` is false when no ordinary user could
+// be had (root without the right to change its user).
+inline OrdinaryUserRun RunAsOrdinaryUser(const std::string& folder,
+                                         const std::function<std::string()>& check) {
     if (::geteuid() != 0) {
-        return {true, check()};
+        const std::string unreachable = OutOfReach(folder);
+        return {true, unreachable.empty() ? check() : unreachable};
     }
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
@@ -34,7 +52,8 @@ inline OrdinaryUserRun RunAsOrdinaryUser(const std::function<std::string()>& che
             ::geteuid() == 0) {
             ::_exit(77);
         }
-        const std::string failure = check();
+        const std::string unreachable = OutOfReach(folder);
+        const std::string failure = unreachable.empty() ? check() : unreachable;
         const ssize_t written = ::write(pipeFds[1], failure.data(), failure.size());
         ::_exit(written == static_cast<ssize_t>(failure.size()) ? 0 : 1);
     }

@@ -196,7 +196,7 @@ TEST_F(WritingTest, AListThatCannotBeReadIsNeverWrittenOver) {
     ASSERT_EQ(::chmod(list.ListPath.c_str(), 0), 0);
     ASSERT_TRUE(HandToOrdinaryUser(folder.path().string()));
 
-    const OrdinaryUserRun run = RunAsOrdinaryUser([&list]() -> std::string {
+    const OrdinaryUserRun run = RunAsOrdinaryUser(folder.path().string(), [&list]() -> std::string {
         list.Entries.ListNames[0] = "kept";
         if (list.Read() != ReadOutcome::Unreadable) {
             return "the file was not found unreadable";

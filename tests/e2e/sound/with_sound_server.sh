@@ -38,9 +38,16 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sound-server.XXXXXX")
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home PULSE_CLIENTCONFIG=$work/client.conf
+export XDG_CONFIG_HOME=$work/config
 unset PULSE_SERVER PULSE_SINK PULSE_RUNTIME_PATH PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+# Wireplumber's Bluetooth monitor brings its logind module, which exits where no systemd-logind
+# runs (a container, a chroot) and takes wireplumber with it: no session manager, no default
+# sink. The private configuration folder also keeps the caller's own wireplumber settings out.
+mkdir -p "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
+echo "bluez_monitor.enabled = false" \
+    >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/80-no-bluetooth.lua"
 # A client that finds no server must stay silent rather than start one: the test without a
 # server, and the one that kills it, rely on it.
 echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
