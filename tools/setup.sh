@@ -20,6 +20,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
   # a desktop as players have it: a window manager and its close request
   openbox wmctrl
+  # a Wayland desktop: Qt's Wayland platform, a headless compositor, its keyboard and screenshots
+  qt6-wayland sway wtype grim
   # sound plots for the asset contact sheet
   sox
   # the sound tests: private PulseAudio and PipeWire servers, recorded with parec

@@ -5,8 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-dev}
 bash tools/build.sh "$preset"
+# The sanitizers look for faults in the program's own code, which the other tests run through
+# as well; the sound-server and Wayland tests play whole games against outside servers for
+# minutes, so they run once, in the dev build.
+filter=()
+[ "$preset" = asan ] && filter=(-E '^e2e_(sound_|wayland$)')
 if [ -n "${DISPLAY:-}" ]; then
-    ctest --preset "$preset"
+    ctest --preset "$preset" "${filter[@]}"
 else
-    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset "$preset"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset "$preset" "${filter[@]}"
 fi

@@ -40,27 +40,31 @@ GameWindow::~GameWindow() {
     }
 }
 
-bool GameWindow::start() {
-    const QString copy = folder_.filePath(QStringLiteral("pondwise"));
+bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
+                      QProcessEnvironment environment) {
+    const QString copy = folder.filePath(QStringLiteral("pondwise"));
     if (!QFile::copy(QStringLiteral(PONDWISE_PROGRAM), copy)) {
         return false;
     }
     // The sound library goes beside the copy, where the program looks for it first.
     if (!QFile::copy(
             QStringLiteral(PONDWISE_SOUND_LIBRARY),
-            folder_.filePath(QFileInfo(QStringLiteral(PONDWISE_SOUND_LIBRARY)).fileName()))) {
+            folder.filePath(QFileInfo(QStringLiteral(PONDWISE_SOUND_LIBRARY)).fileName()))) {
         return false;
     }
+    // The practice record and the settings go to the copy's folder, not the user's.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       folder.filePath(QStringLiteral("config")));
+    program.setProcessEnvironment(environment);
+    program.start(copy, {});
+    return program.waitForStarted();
+}
+
+bool GameWindow::start() {
     program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels
                                                : QProcess::ForwardedErrorChannel);
-    // The practice record and the settings go to the copy's folder, not the user's.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder_.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                       folder_.filePath(QStringLiteral("config")));
-    program_.setProcessEnvironment(environment);
-    program_.start(copy, {});
-    if (!program_.waitForStarted()) {
+    if (!startProgramCopy(program_, folder_, QProcessEnvironment::systemEnvironment())) {
         return false;
     }
     window_ = firstWindowNamed(QStringLiteral("^Pondwise$"), 15);

@@ -57,5 +57,10 @@ class GameWindow {
     QRect board_;
 };
 
+// Starts the program from a copy of itself in `folder`, with its sound library beside it, so that
+// its leaderboard files, practice record and settings land in that folder too.
+bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
+                      QProcessEnvironment environment);
+
 // Runs a command to its end within `timeoutMs` and gives its standard output.
 QString runCommand(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
