@@ -19,10 +19,6 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
-# This display is the desktop under test, whatever platform the caller asked Qt for (ctest may
-# run with the offscreen platform, or inside a Wayland session).
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
 
 # openbox keeps its settings in a private home, so nothing of the machine's changes its look.
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -4,6 +4,7 @@
 //   restart  the server killed and started again during a game
 //   silent   no server at all
 //   muted    the sound switched off, before a game and while a sound plays
+#include "EndToEndMain.h"
 #include "MutedGameTest.h"
 #include "ServerGameTest.h"
 #include "ServerRestartTest.h"
@@ -25,8 +26,7 @@ int main(int argc, char** argv) {
         std::puts("Run through with_sound_server.sh, with game, restart, silent or muted.");
         return 77;
     }
-    // The game and xdotool exchange the Chinese window titles through the locale.
-    qputenv("LC_ALL", "C.UTF-8");
+    useTheXDisplay();
     const QByteArray scenario = argv[1];
     argv[1] = argv[0];
     QGuiApplication app(argc, argv);
