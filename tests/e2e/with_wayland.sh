@@ -17,18 +17,9 @@ done
 qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' -print -quit 2>/dev/null)
 [ -n "$qt_plugins" ] || { echo "Qt's Wayland platform (qt6-wayland) is not installed"; exit 77; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wayland.XXXXXX")
+source "$(dirname "$0")/private_work.sh" wayland
 # The compositor's user must reach its configuration and runtime folder.
 chmod 755 "$work"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
 
 as_compositor_user=()
 if [ "$(id -u)" -eq 0 ]; then
