@@ -247,10 +247,16 @@ PracticeStore::Judgement PracticeStore::judge(RecordCheck check) {
     if (::stat(file_.c_str(), &status) != 0 || status.st_size == 0) {
         return Judgement::Sound; // nothing to keep: SQLite starts an empty file as a new record
     }
-    // Read only, and without the checkpoint a last connection makes when it closes: a -wal that
-    // does not belong to the record must not be written into it before the record is kept.
+    // Without the checkpoint a last connection makes when it closes, until the record is found
+    // sound: a -wal that does not belong to the record must not be written into it before the
+    // record is kept. Reading writes nothing to the record or its -wal.
+    std::array<bool, kSideFiles.size()> sideFileWasThere{};
+    for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+        sideFileWasThere[i] = std::filesystem::exists(
+            std::filesystem::symlink_status(WithSuffix(file_, kSideFiles[i])));
+    }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
     int code = sqlite3_open_v2(file_.c_str(), &db, flags, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
@@ -290,7 +296,20 @@ PracticeStore::Judgement PracticeStore::judge(RecordCheck check) {
         }
     }
     const std::string message = db != nullptr ? sqlite3_errmsg(db) : "cannot open";
+    const bool damaged = !damage.empty() || IsDamage(code);
+    if (!damaged) {
+        // A sound record is closed as any other: the last connection empties its -wal.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
     sqlite3_close_v2(db);
+    if (damaged) {
+        // Side files this look made are empty or an index: what is kept is what was there.
+        for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+            if (!sideFileWasThere[i]) {
+                ::unlink(WithSuffix(file_, kSideFiles[i]).c_str());
+            }
+        }
+    }
 
     if (code == SQLITE_OK && version > kSchemaVersion) {
         failWith(RecordProblem::NewerVersion,
