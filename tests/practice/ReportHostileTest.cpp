@@ -125,12 +125,16 @@ class ReportHostileTest : public QObject {
         RecordMissed(RecordIn(folder), {std::string(1 << 20, 'W'), "2+5"});
         ReportWindow window(QString::fromStdString(RecordIn(folder).string()));
         window.show();
+        // The layout takes in the texts when its request is handled, as in a running game.
+        QCoreApplication::processEvents();
         window.grab();
         const QRect screen = window.screen()->availableGeometry();
-        QVERIFY2(window.width() <= screen.width(),
-                 qPrintable(QStringLiteral("%1 px wide on a screen of %2")
-                                .arg(window.width())
-                                .arg(screen.width())));
+        // The narrowest the layout lets the window be, which a desktop cannot go below.
+        const int narrowest = std::max(window.width(), window.minimumSizeHint().width());
+        QVERIFY2(
+            narrowest <= screen.width(),
+            qPrintable(
+                QStringLiteral("%1 px wide on a screen of %2").arg(narrowest).arg(screen.width())));
         const QRect button(window.exportButton()->mapTo(&window, QPoint(0, 0)),
                            window.exportButton()->size());
         QVERIFY(window.rect().contains(button));
