@@ -192,6 +192,7 @@ bool ReportWindow::recordChecked() {
         return true;
     }
     showNotice(QStringLiteral("正在检查练习记录……"));
+    waited_ = true;
     for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(export_)}) {
         part->setEnabled(false);
     }
@@ -277,6 +278,11 @@ void ReportWindow::refresh() {
     }
     chart_->setScores(std::move(scores));
     showToPractise(report.toPractise);
+    if (firstOpening && waited_) {
+        // Shown while the record was checked, before the set played last was known: the
+        // window takes that set's size now.
+        QTimer::singleShot(0, this, [this] { adjustSize(); });
+    }
     today_->setText(QStringLiteral("今天：%1 局，%2 分钟，找到妈妈 %3 次")
                         .arg(report.today.games)
                         .arg((report.today.playedMs + 30000) / 60000)

@@ -62,6 +62,7 @@ class ReportWindow : public QWidget {
     std::unique_ptr<PracticeStore> store_;
     PracticeRecorder* recorder_;
     bool storeTried_ = false;
+    bool waited_ = false;
     QComboBox* selector_;
     QLabel* message_;
     QTableWidget* grid_;

@@ -246,6 +246,21 @@ class ReportHostileTest : public QObject {
         QCOMPARE(later.chart()->scores(), (std::vector<std::int32_t>{30}));
     }
 
+    // Opened while the recorder checks the record, the window does not know yet which set it
+    // will show; once it does, it takes that set's size, the whole table in view.
+    void aWindowOpenedWhileTheRecordIsCheckedTakesItsSetsSize() {
+        TempFolder folder;
+        RecordMissed(RecordIn(folder), {"2+5"});
+        PracticeRecorder recorder(RecordIn(folder));
+        ReportWindow window(QString::fromStdString(RecordIn(folder).string()), &recorder);
+        window.show();
+        QTRY_COMPARE(window.setSelector()->currentData().toInt(), 2);
+        // As big as a window that knew its set when it was first shown.
+        ReportWindow knowing(QString::fromStdString(RecordIn(folder).string()));
+        knowing.show();
+        QTRY_COMPARE(window.size(), knowing.size());
+    }
+
     void aLinkIsNotFollowedAndSaidSo() {
         TempFolder folder;
         const auto file = RecordIn(folder);
