@@ -51,12 +51,14 @@ void ListParser::Finish() {
 }
 
 void ListParser::EndLine() {
+    // A line too long to read is no entry: the lines after it keep their places in the list,
+    // so a damaged line at the top does not push the tenth entry out.
     if (!lineTooLong_) {
         ApplyListLine(entries_, lineIndex_, line_);
+        ++lineIndex_;
     }
     line_.clear();
     lineTooLong_ = false;
-    ++lineIndex_;
 }
 
 void ApplyListLine(ListEntries& entries, int index, std::string_view gbkLine) {

@@ -10,17 +10,18 @@ namespace pondwise {
 
 // How much of a file the reader looks at.
 struct ReadingBounds {
-    // A longer line is damaged: it changes nothing, and only its end is looked for.
+    // A longer line is damaged: it is no entry, and only its end is looked for.
     std::size_t lineBytes;
     // Bytes looked at in all; a line cut off here changes nothing.
     std::size_t fileBytes;
 };
 
 // Applies the lines of a leaderboard file to a list, fed in pieces of any size as they are
-// read. A line ends at CR LF or a lone CR. Line i (from 0) sets entry i: the text before its
-// last comma is the name, the rest the score; a line without a comma is all score and leaves
-// the name alone; a field that cannot be read leaves its part of the entry as it was. Only
-// the first ten lines count.
+// read. A line ends at CR LF or a lone CR. The i-th line read (from 0) sets entry i: the text
+// before its last comma is the name, the rest the score; a line without a comma is all score
+// and leaves the name alone; a field that cannot be read leaves its part of the entry as it
+// was. A line longer than the line bound is skipped and takes no entry. Only the first ten
+// lines read count.
 //
 // A file may be anything, so memory and time are bounded: no line longer than the line bound
 // is kept, and the reading stops at the file bound.

@@ -46,6 +46,15 @@ void PracticeRecorder::GameFinished(std::int32_t score) {
     push(Event{now_(), Finished{score}});
 }
 
+void PracticeRecorder::openRecord() {
+    push(Event{0, Open{}});
+}
+
+RecordingState PracticeRecorder::state() const {
+    const std::lock_guard lock(mutex_);
+    return state_;
+}
+
 void PracticeRecorder::push(Event event) {
     {
         const std::lock_guard lock(mutex_);
@@ -72,12 +81,35 @@ int PracticeRecorder::dropped() const {
     return dropped_;
 }
 
-void PracticeRecorder::drop(const std::string& why) {
+void PracticeRecorder::countDropped() {
+    const std::lock_guard lock(mutex_);
+    ++dropped_;
+}
+
+void PracticeRecorder::noteOutcome(bool written, const PracticeStore& store, bool lost) {
+    const RecordProblem now = written ? RecordProblem::None : store.problemKind();
+    std::string detail = written ? std::string{} : store.problem();
+    RecordProblem before{};
     {
         const std::lock_guard lock(mutex_);
-        ++dropped_;
+        before = state_.problem;
+        state_.checked = true;
+        state_.problem = now;
+        state_.detail = detail;
+        if (!written && lost) {
+            ++dropped_;
+        }
     }
-    std::cerr << "pondwise: practice record: " << why << "\n";
+    // A full disk or a record that refuses every write would otherwise fill the log with a
+    // line per landing.
+    if (now == before) {
+        return;
+    }
+    if (now == RecordProblem::None) {
+        std::cerr << "pondwise: practice record: recording again\n";
+    } else {
+        std::cerr << "pondwise: practice record: games are not being kept: " << detail << "\n";
+    }
 }
 
 void PracticeRecorder::run() {
@@ -101,39 +133,49 @@ void PracticeRecorder::run() {
     }
 }
 
-void PracticeRecorder::write(PracticeStore& store, const Event& event) {
-    if (!store.isOpen()) {
-        if (!store.open(kBusyTimeoutMs)) {
-            // Said once; the game goes on unrecorded and the report says why.
-            if (!reportedOpenFailure_) {
-                reportedOpenFailure_ = true;
-                std::cerr << "pondwise: practice record: " << store.problem() << "\n";
-            }
-            const std::lock_guard lock(mutex_);
-            ++dropped_;
-            return;
-        }
+bool PracticeRecorder::openStore(PracticeStore& store) {
+    const bool opened = store.open(kBusyTimeoutMs, RecordCheck::Full);
+    if (store.movedAside()) {
+        std::cerr << "pondwise: practice record: a damaged record was moved to "
+                  << store.movedAside()->string() << "\n";
+        const std::lock_guard lock(mutex_);
+        state_.movedAside = store.movedAside();
+    }
+    if (opened) {
         store.setBusyTimeout(kBusyTimeoutMs);
-        if (store.movedAside()) {
-            std::cerr << "pondwise: practice record: a damaged record was moved to "
-                      << store.movedAside()->string() << "\n";
+    }
+    return opened;
+}
+
+void PracticeRecorder::write(PracticeStore& store, const Event& event) {
+    const bool onlyOpen = std::holds_alternative<Open>(event.what);
+    const bool opening = !store.isOpen();
+    if (opening && !openStore(store)) {
+        // Tried again at the next event: the game goes on unrecorded and the report says why.
+        noteOutcome(false, store, !onlyOpen);
+        return;
+    }
+    if (onlyOpen) {
+        if (opening) {
+            // A record that opened only for reading keeps nothing: known before the first game.
+            noteOutcome(store.problemKind() == RecordProblem::None, store, false);
         }
+        return;
     }
     if (const auto* started = std::get_if<Started>(&event.what)) {
         gameId_ = store.addGame(started->problemSet, started->levelOffset, event.atMs);
-        if (!gameId_) {
-            drop(store.problem() + "; this game is not kept");
-        }
+        noteOutcome(gameId_.has_value(), store);
     } else if (const auto* landed = std::get_if<Landed>(&event.what)) {
         if (!gameId_) {
-            const std::lock_guard lock(mutex_);
-            ++dropped_;
-        } else if (!store.addLanding(*gameId_, landed->tadpoles, landed->score, event.atMs)) {
-            drop(store.problem());
+            // Its game could not be stored: the landing is lost with it, already said.
+            countDropped();
+        } else {
+            noteOutcome(store.addLanding(*gameId_, landed->tadpoles, landed->score, event.atMs),
+                        store);
         }
     } else if (const auto* finished = std::get_if<Finished>(&event.what)) {
-        if (gameId_ && !store.finishGame(*gameId_, finished->score, event.atMs)) {
-            drop(store.problem());
+        if (gameId_) {
+            noteOutcome(store.finishGame(*gameId_, finished->score, event.atMs), store);
         }
         gameId_.reset();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LandingObserver.h"
+#include "PracticeStore.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,12 +16,22 @@
 
 namespace pondwise {
 
-class PracticeStore;
+// What this run of the game knows of its record, for the report.
+struct RecordingState {
+    // The recorder has opened and checked the record, or found that it cannot.
+    bool checked = false;
+    // Why this run's games are not being kept now; None while they are.
+    RecordProblem problem = RecordProblem::None;
+    std::string detail;
+    // Where a damaged record was moved during this run.
+    std::optional<std::filesystem::path> movedAside;
+};
 
 // Keeps the practice record of the games played. The game's thread only takes the time and
-// queues what it heard; a thread of the recorder's own opens the file at the first event and
-// writes each landing as it comes. A write that fails or a queue that a slow disk has let fill
-// up loses that event, with a line on the error output, and the game goes on.
+// queues what it heard; a thread of the recorder's own opens and checks the file at the first
+// event and writes each landing as it comes. A write that fails or a queue that a slow disk has
+// let fill up loses that event and the game goes on. A problem is written to the error output
+// once when it starts, and once more when recording resumes.
 class PracticeRecorder : public LandingObserver {
   public:
     using Clock = std::function<std::int64_t()>;
@@ -34,6 +45,11 @@ class PracticeRecorder : public LandingObserver {
     void GameStarted(int problemSet, int levelOffset) override;
     void PairLanded(const std::array<LandedTadpole, 2>& tadpoles, std::int32_t score) override;
     void GameFinished(std::int32_t score) override;
+
+    // Opens and checks the record now, on the recorder's thread, when it is not open yet: the
+    // report asks for it before reading.
+    void openRecord();
+    [[nodiscard]] RecordingState state() const;
 
     // Waits until everything queued so far has been written or dropped.
     void waitUntilWritten();
@@ -54,15 +70,20 @@ class PracticeRecorder : public LandingObserver {
     struct Finished {
         std::int32_t score;
     };
+    struct Open {};
     struct Event {
         std::int64_t atMs;
-        std::variant<Started, Landed, Finished> what;
+        std::variant<Started, Landed, Finished, Open> what;
     };
 
     void push(Event event);
     void run();
     void write(PracticeStore& store, const Event& event);
-    void drop(const std::string& why);
+    bool openStore(PracticeStore& store);
+    void countDropped();
+    // Records how the last write went, and says so when that changes; `lost` counts an event
+    // that was not written as dropped.
+    void noteOutcome(bool written, const PracticeStore& store, bool lost = true);
 
     std::filesystem::path file_;
     Clock now_;
@@ -73,10 +94,10 @@ class PracticeRecorder : public LandingObserver {
     bool writing_ = false;
     bool stopping_ = false;
     int dropped_ = 0;
+    RecordingState state_;
     std::thread worker_;
     // Touched by the worker only.
     std::optional<std::int64_t> gameId_;
-    bool reportedOpenFailure_ = false;
 };
 
 } // namespace pondwise

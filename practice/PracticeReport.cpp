@@ -114,13 +114,13 @@ std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed, 
     return facts;
 }
 
-PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet,
-                                  std::int64_t startOfTodayMs) {
+PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
+                                  std::int64_t startOfTomorrowMs) {
     PracticeReport report;
     report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet));
     report.lastGames = store.lastGames(problemSet, kChartGames);
     report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames));
-    report.today = store.totalsSince(startOfTodayMs);
+    report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs);
     report.anyGame = store.gameCount() > 0;
     return report;
 }
@@ -145,11 +145,23 @@ std::string OutcomeName(FactOutcome outcome) {
 }
 
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
+    std::string cell;
+    cell.reserve(text.size() + 1);
+    for (const char c : text) {
+        if (c != '\0') {
+            cell += c;
+        }
+    }
+    // What a spreadsheet takes for a formula, it runs; behind an apostrophe it stays text.
+    if (!cell.empty() &&
+        std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
+        cell.insert(cell.begin(), '\'');
+    }
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        return cell;
     }
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : cell) {
         if (c == '"') {
             quoted += '"';
         }

@@ -45,8 +45,9 @@ struct PracticeReport {
     bool anyGame = false;
 };
 
-PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet,
-                                  std::int64_t startOfTodayMs);
+// Today is from `startOfTodayMs` up to before `startOfTomorrowMs`.
+PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
+                                  std::int64_t startOfTomorrowMs);
 
 // Names the spreadsheet shows.
 std::string ProblemSetName(int problemSet);
@@ -56,6 +57,8 @@ std::string OutcomeName(FactOutcome outcome);
 // CR LF line ends, fields quoted where they hold a comma, a quote or a line break. Times are
 // written in the local time zone.
 std::string LandingsCsv(PracticeStore& store);
+// A text cell: without NUL bytes, an apostrophe before a beginning that a spreadsheet would
+// run as a formula (=, +, -, @, a tab or a CR), quoted where needed.
 std::string CsvField(std::string_view text);
 
 } // namespace pondwise

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace pondwise {
 namespace {
@@ -84,6 +86,45 @@ bool IsDamage(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+RecordProblem ProblemOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+        return RecordProblem::ReadOnly;
+    case SQLITE_FULL:
+        return RecordProblem::DiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return RecordProblem::Damaged;
+    default:
+        return RecordProblem::Other;
+    }
+}
+
+// A game counts for at most a day, so a clock set far ahead or back cannot make the minutes
+// played absurd.
+constexpr std::int64_t kLongestGameMs = 24LL * 3600 * 1000;
+
+std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix) {
+    file += suffix;
+    return file;
+}
+
+constexpr std::array<const char*, 2> kSideFiles{"-wal", "-shm"};
+
+// SQLite gives its side files the record's rights: a record made read-only leaves side files
+// that no one can write once the record is writable again. Ours get back the right to be
+// written by their owner.
+void LetOwnerWriteSideFiles(const std::filesystem::path& file) {
+    for (const char* suffix : kSideFiles) {
+        const std::filesystem::path side = WithSuffix(file, suffix);
+        struct stat status {};
+        if (::lstat(side.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid() && (status.st_mode & 0600) != 0600) {
+            ::chmod(side.c_str(), (status.st_mode & 07777) | 0600);
+        }
+    }
+}
+
 std::string StampNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -102,23 +143,34 @@ PracticeStore::~PracticeStore() {
 }
 
 void PracticeStore::close() {
-    if (db_ != nullptr) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+    if (db_ == nullptr) {
+        return;
     }
+    if (problemKind_ != RecordProblem::Damaged && sqlite3_db_readonly(db_, "main") == 0) {
+        // Everything into the record and the -wal emptied, even while another program still
+        // has the record open; the last to close removes the -wal and -shm.
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    LetOwnerWriteSideFiles(file_);
 }
 
 bool PracticeStore::fail(const std::string& what) {
-    problem_ = what;
-    failedWith_ = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
-    if (db_ != nullptr) {
-        problem_ += ": ";
-        problem_ += sqlite3_errmsg(db_);
-    }
+    const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    failWith(ProblemOf(code), db_ != nullptr ? what + ": " + sqlite3_errmsg(db_) : what);
+    failedWith_ = code;
     return false;
 }
 
-bool PracticeStore::open(int waitMs) {
+bool PracticeStore::failWith(RecordProblem kind, const std::string& what) {
+    problem_ = what;
+    problemKind_ = kind;
+    failedWith_ = SQLITE_CANTOPEN;
+    return false;
+}
+
+bool PracticeStore::open(int waitMs, RecordCheck check) {
     if (db_ != nullptr) {
         return true;
     }
@@ -126,7 +178,7 @@ bool PracticeStore::open(int waitMs) {
     // second program opening it then is told "locked" at once: try again for a while.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (openOnce()) {
+        if (openOnce(check)) {
             return true;
         }
         if (!lockedByAnother_ || std::chrono::steady_clock::now() >= giveUp) {
@@ -136,38 +188,151 @@ bool PracticeStore::open(int waitMs) {
     }
 }
 
-bool PracticeStore::openOnce() {
+bool PracticeStore::openOnce(RecordCheck check) {
     lockedByAnother_ = false;
     failedWith_ = 0;
     problem_.clear();
+    problemKind_ = RecordProblem::None;
     movedAside_.reset();
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
     if (error) {
-        problem_ =
-            "cannot make the folder " + file_.parent_path().string() + ": " + error.message();
+        return failWith(RecordProblem::Other, "cannot make the folder " +
+                                                  file_.parent_path().string() + ": " +
+                                                  error.message());
+    }
+    if (!isOpenable()) {
         return false;
+    }
+    LetOwnerWriteSideFiles(file_);
+    switch (judge(check)) {
+    case Judgement::Sound:
+        break;
+    case Judgement::Unusable:
+        return false;
+    case Judgement::Damaged:
+        // Kept whole for whoever wants to look at it, and the record starts anew.
+        if (!moveAside()) {
+            return false;
+        }
+        break;
     }
     if (openFile() && prepareSchema()) {
         return true;
     }
-    // The code of the failure itself: finalising a statement afterwards clears the connection's.
     const int code = failedWith_ & 0xff;
-    const bool damaged = IsDamage(code);
     lockedByAnother_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
     close();
+    return false;
+}
+
+bool PracticeStore::isOpenable() {
+    struct stat status {};
+    if (::lstat(file_.c_str(), &status) != 0) {
+        return true; // made anew
+    }
+    if (S_ISLNK(status.st_mode)) {
+        return failWith(RecordProblem::Link,
+                        file_.string() + " is a symbolic link; the record is never followed "
+                                         "out of its folder");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return failWith(RecordProblem::NotAFile, file_.string() + " is not a regular file");
+    }
+    return true;
+}
+
+PracticeStore::Judgement PracticeStore::judge(RecordCheck check) {
+    struct stat status {};
+    if (::stat(file_.c_str(), &status) != 0 || status.st_size == 0) {
+        return Judgement::Sound; // nothing to keep: SQLite starts an empty file as a new record
+    }
+    // Without the checkpoint a last connection makes when it closes, until the record is found
+    // sound: a -wal that does not belong to the record must not be written into it before the
+    // record is kept. Reading writes nothing to the record or its -wal.
+    std::array<bool, kSideFiles.size()> sideFileWasThere{};
+    for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+        sideFileWasThere[i] = std::filesystem::exists(
+            std::filesystem::symlink_status(WithSuffix(file_, kSideFiles[i])));
+    }
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
+    int code = sqlite3_open_v2(file_.c_str(), &db, flags, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, 200);
+    }
+    std::int64_t version = 0;
+    std::string damage;
+    if (code == SQLITE_OK) {
+        Statement read(db, "PRAGMA user_version");
+        if (read.step() == SQLITE_ROW) {
+            version = read.integer(0);
+        } else {
+            code = sqlite3_extended_errcode(db);
+        }
+    }
+    if (code == SQLITE_OK && version <= kSchemaVersion) {
+        // The first pages of both tables, so that a file damaged there is found at once.
+        Statement probe(db, "SELECT (SELECT count(*) FROM games WHERE id = (SELECT max(id) FROM "
+                            "games)) + (SELECT count(*) FROM landings WHERE id = (SELECT "
+                            "max(id) FROM landings))");
+        code = probe.ok() && probe.step() == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(db);
+        // A record made by an older build may lack a table; that is no damage.
+        if ((code & 0xff) == SQLITE_ERROR) {
+            code = SQLITE_OK;
+        }
+    }
+    if (code == SQLITE_OK && version <= kSchemaVersion && check == RecordCheck::Full) {
+        // Damage that the pages read so far do not show (bytes overwritten in the middle) would
+        // otherwise be read as a record with fewer games, and written into.
+        Statement verify(db, "PRAGMA quick_check(1)");
+        const int step = verify.step();
+        if (step == SQLITE_ROW && verify.text(0) != "ok") {
+            damage = verify.text(0);
+        } else if (step != SQLITE_ROW) {
+            code = sqlite3_extended_errcode(db);
+        }
+    }
+    const std::string message = db != nullptr ? sqlite3_errmsg(db) : "cannot open";
+    const bool damaged = !damage.empty() || IsDamage(code);
     if (!damaged) {
-        return false;
+        // A sound record is closed as any other: the last connection empties its -wal.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
-    // A damaged file is kept for whoever wants to look at it, and the record starts anew.
-    if (!moveAside()) {
-        return false;
+    sqlite3_close_v2(db);
+    if (damaged) {
+        // Side files this look made are empty or an index: what is kept is what was there.
+        for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+            if (!sideFileWasThere[i]) {
+                ::unlink(WithSuffix(file_, kSideFiles[i]).c_str());
+            }
+        }
     }
-    return openFile() && prepareSchema();
+
+    if (code == SQLITE_OK && version > kSchemaVersion) {
+        failWith(RecordProblem::NewerVersion,
+                 file_.string() + " was written by a newer version of Pondwise (record version " +
+                     std::to_string(version) + ", this one knows up to " +
+                     std::to_string(kSchemaVersion) + "); it is left as it is");
+        return Judgement::Unusable;
+    }
+    if (code == SQLITE_OK && damage.empty()) {
+        return Judgement::Sound;
+    }
+    if (code != SQLITE_OK && !IsDamage(code)) {
+        failWith(ProblemOf(code), "cannot read " + file_.string() + ": " + message);
+        failedWith_ = code;
+        lockedByAnother_ = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+        return Judgement::Unusable;
+    }
+    return Judgement::Damaged;
 }
 
 bool PracticeStore::openFile() {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         fail("cannot open " + file_.string());
         close();
@@ -179,19 +344,34 @@ bool PracticeStore::openFile() {
 }
 
 bool PracticeStore::prepareSchema() {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // Still shown by the report; writes are refused, and the report says why.
+        Statement probe(db_, "SELECT count(*) FROM games");
+        if (probe.step() != SQLITE_ROW) {
+            return fail("cannot read " + file_.string());
+        }
+        failWith(RecordProblem::ReadOnly, file_.string() + " can only be read");
+        failedWith_ = 0;
+        return true;
+    }
     // WAL lets the report read while a game writes, and two programs record side by side.
     // NORMAL keeps every committed landing through a crash of the program.
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK) {
         return fail("cannot use " + file_.string());
     }
-    Statement version(db_, "PRAGMA user_version");
-    if (version.step() != SQLITE_ROW) {
-        return fail("cannot read " + file_.string());
+    std::int64_t found = 0;
+    {
+        Statement version(db_, "PRAGMA user_version");
+        if (version.step() != SQLITE_ROW) {
+            return fail("cannot read " + file_.string());
+        }
+        found = version.integer(0);
     }
-    const std::int64_t found = version.integer(0);
     if (found > kSchemaVersion) {
-        return fail(file_.string() + " was written by a newer Pondwise");
+        // Made newer between the look and now, by another program.
+        return failWith(RecordProblem::NewerVersion,
+                        file_.string() + " was written by a newer version of Pondwise");
     }
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail("cannot prepare " + file_.string());
@@ -199,29 +379,26 @@ bool PracticeStore::prepareSchema() {
     if (found == 0) {
         sqlite3_exec(db_, "PRAGMA user_version=1", nullptr, nullptr, nullptr);
     }
-    // The first pages are read now, so a file damaged there is found at once.
-    Statement probe(db_, "SELECT count(*) FROM games WHERE id = (SELECT max(id) FROM games)");
-    if (probe.step() != SQLITE_ROW) {
-        return fail("cannot read " + file_.string());
-    }
     return true;
 }
 
 bool PracticeStore::moveAside() {
-    const std::filesystem::path aside =
-        file_.parent_path() / (file_.filename().string() + ".damaged-" + StampNow());
+    // The same date for the record and its side files; never over an earlier damaged record.
+    const std::string stem = file_.filename().string() + ".damaged-" + StampNow();
+    std::filesystem::path aside = file_.parent_path() / stem;
+    for (int n = 2;
+         std::filesystem::symlink_status(aside).type() != std::filesystem::file_type::not_found;
+         ++n) {
+        aside = file_.parent_path() / (stem + "-" + std::to_string(n));
+    }
     std::error_code error;
     std::filesystem::rename(file_, aside, error);
     if (error) {
-        problem_ = "cannot move the damaged " + file_.string() + " aside: " + error.message();
-        return false;
+        return failWith(RecordProblem::Damaged,
+                        "cannot move the damaged " + file_.string() + " aside: " + error.message());
     }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::filesystem::path side = file_;
-        side += suffix;
-        std::filesystem::path sideAside = aside;
-        sideAside += suffix;
-        std::filesystem::rename(side, sideAside, error);
+    for (const char* suffix : kSideFiles) {
+        std::filesystem::rename(WithSuffix(file_, suffix), WithSuffix(aside, suffix), error);
     }
     movedAside_ = aside;
     return true;
@@ -256,29 +433,39 @@ bool PracticeStore::addLanding(std::int64_t gameId, const std::array<LandedTadpo
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail("cannot store a landing");
     }
+    // The message is taken where a step fails: a later statement would replace it.
+    const auto failed = [this] {
+        fail("cannot store a landing");
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
     Statement insert(db_, "INSERT INTO landings(game_id, problem_set, landed_at, question, "
                           "answer, outcome) SELECT ?, problem_set, ?, ?, ?, ? FROM games "
                           "WHERE id = ?");
-    bool stored = insert.ok();
+    if (!insert.ok()) {
+        return failed();
+    }
     for (const LandedTadpole& t : tadpoles) {
         insert.bind(1, gameId).bind(2, landedAtMs).bind(3, t.question).bind(4, t.answer);
         insert.bind(5, static_cast<std::int64_t>(t.outcome)).bind(6, gameId);
-        stored = stored && insert.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+        if (insert.step() != SQLITE_DONE) {
+            return failed();
+        }
+        if (sqlite3_changes(db_) != 1) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return failWith(RecordProblem::Other,
+                            "cannot store a landing: its game is not in " + file_.string());
+        }
         insert.reset();
     }
     // The game's score and end move along, so a game that never reaches its end still counts.
     Statement update(db_, "UPDATE games SET score = ?, ended_at = ? WHERE id = ?");
     update.bind(1, score).bind(2, landedAtMs).bind(3, gameId);
-    stored = stored && update.step() == SQLITE_DONE;
-    if (!stored) {
-        fail("cannot store a landing");
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+    if (update.step() != SQLITE_DONE) {
+        return failed();
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail("cannot store a landing");
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+        return failed();
     }
     return true;
 }
@@ -300,27 +487,27 @@ std::vector<FactCounts> PracticeStore::factCounts(int problemSet) {
     if (db_ == nullptr) {
         return counts;
     }
+    // Grouped by question, so each question's counts arrive together: a record may hold any
+    // number of distinct questions, and the work stays in step with the rows.
     Statement select(db_, "SELECT question, outcome, count(*) FROM landings WHERE problem_set = ? "
-                          "GROUP BY outcome, question");
+                          "GROUP BY question, outcome ORDER BY question");
     select.bind(1, problemSet);
     while (select.step() == SQLITE_ROW) {
-        const std::string question = select.text(0);
-        auto found = std::find_if(counts.begin(), counts.end(),
-                                  [&](const FactCounts& c) { return c.question == question; });
-        if (found == counts.end()) {
-            counts.push_back(FactCounts{question, 0, 0, 0});
-            found = counts.end() - 1;
+        std::string question = select.text(0);
+        if (counts.empty() || counts.back().question != question) {
+            counts.push_back(FactCounts{std::move(question), 0, 0, 0});
         }
+        FactCounts& fact = counts.back();
         const auto n = static_cast<int>(select.integer(2));
         switch (static_cast<FactOutcome>(select.integer(1))) {
         case FactOutcome::Met:
-            found->met += n;
+            fact.met += n;
             break;
         case FactOutcome::Missed:
-            found->missed += n;
+            fact.missed += n;
             break;
         case FactOutcome::NoMotherYet:
-            found->noMotherYet += n;
+            fact.noMotherYet += n;
             break;
         }
     }
@@ -373,20 +560,21 @@ std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games) {
     return missed;
 }
 
-PlayTotals PracticeStore::totalsSince(std::int64_t sinceMs) {
+PlayTotals PracticeStore::totalsSince(std::int64_t sinceMs, std::int64_t untilMs) {
     PlayTotals totals;
     if (db_ == nullptr) {
         return totals;
     }
-    Statement games(db_, "SELECT count(*), coalesce(sum(ended_at - started_at), 0) FROM games "
-                         "WHERE started_at >= ?");
-    games.bind(1, sinceMs);
+    Statement games(db_, "SELECT count(*), coalesce(sum(max(0, min(ended_at - started_at, ?))), "
+                         "0) FROM games WHERE started_at >= ? AND started_at < ?");
+    games.bind(1, kLongestGameMs).bind(2, sinceMs).bind(3, untilMs);
     if (games.step() == SQLITE_ROW) {
         totals.games = static_cast<int>(games.integer(0));
         totals.playedMs = games.integer(1);
     }
-    Statement met(db_, "SELECT count(*) FROM landings WHERE landed_at >= ? AND outcome = ?");
-    met.bind(1, sinceMs).bind(2, static_cast<std::int64_t>(FactOutcome::Met));
+    Statement met(db_, "SELECT count(*) FROM landings WHERE landed_at >= ? AND landed_at < ? "
+                       "AND outcome = ?");
+    met.bind(1, sinceMs).bind(2, untilMs).bind(3, static_cast<std::int64_t>(FactOutcome::Met));
     if (met.step() == SQLITE_ROW) {
         totals.factsMet = static_cast<int>(met.integer(0));
     }

@@ -50,9 +50,33 @@ struct StoredLanding {
     FactOutcome outcome = FactOutcome::NoMotherYet;
 };
 
+// Why games are not being kept, as far as the record can tell.
+enum class RecordProblem {
+    None,
+    ReadOnly,
+    DiskFull,
+    // Damaged and could not be moved aside.
+    Damaged,
+    NewerVersion,
+    // The record's name is a symbolic link, which is never followed out of the data folder.
+    Link,
+    // Something that is no regular file (a folder, a device) has the record's name.
+    NotAFile,
+    Other,
+};
+
+// How thoroughly a record is looked at when it is opened.
+enum class RecordCheck {
+    // Its header, its version and its first pages: cheap enough for the window's thread.
+    Light,
+    // Every page as well (about 0.4 s for 10,000 games): for the recorder's own thread.
+    Full,
+};
+
 // The practice record: games and the facts their landings showed, in one SQLite file. Times
 // are milliseconds since 1970 (UTC). Every write is its own transaction, so a program killed
-// between landings keeps everything written before.
+// between landings keeps everything written before. Closing it leaves the one file alone,
+// without a -wal beside it, so that a copy of that file is a whole backup.
 class PracticeStore {
   public:
     explicit PracticeStore(std::filesystem::path file);
@@ -61,12 +85,16 @@ class PracticeStore {
     PracticeStore& operator=(const PracticeStore&) = delete;
 
     // Opens the file, making it and its folder when missing. A file that is not a database of
-    // ours, or is damaged, is moved aside (kept) and a new one is started. False when it cannot
-    // be opened at all; `problem()` then says why. Another program making the file at the same
-    // moment is waited for up to `waitMs`.
-    bool open(int waitMs = 200);
+    // ours, or is damaged, is moved aside whole, with its -wal and -shm, before anything is
+    // written to it, and a new one is started. False when it cannot be opened at all;
+    // `problem()` then says why. A record that can only be read opens for reading, with the
+    // problem ReadOnly. Another program making the file at the same moment is waited for up to
+    // `waitMs`.
+    bool open(int waitMs = 200, RecordCheck check = RecordCheck::Light);
     [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
     [[nodiscard]] const std::string& problem() const { return problem_; }
+    // What kind of problem the last failure (or the opening) was: None when all is well.
+    [[nodiscard]] RecordProblem problemKind() const { return problemKind_; }
     // Where a damaged file was moved, when one was at this opening.
     [[nodiscard]] const std::optional<std::filesystem::path>& movedAside() const {
         return movedAside_;
@@ -88,7 +116,8 @@ class PracticeStore {
     [[nodiscard]] std::vector<GameScore> lastGames(int problemSet, int count);
     // The misses of the newest `games` games of the set.
     [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet, int games);
-    [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs);
+    // Games started from `sinceMs` up to before `untilMs`, each counted for at most a day.
+    [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs, std::int64_t untilMs = INT64_MAX);
     [[nodiscard]] int gameCount();
     // The problem set of the game stored last, if any.
     [[nodiscard]] std::optional<int> newestGameSet();
@@ -96,16 +125,23 @@ class PracticeStore {
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit);
 
   private:
-    bool openOnce();
+    bool openOnce(RecordCheck check);
+    // Whether SQLite may open the file: no link, no folder or device in its place.
+    bool isOpenable();
+    // Looks at an existing file without writing to it, its -wal or its folder's other files.
+    enum class Judgement { Sound, Damaged, Unusable };
+    Judgement judge(RecordCheck check);
     bool openFile();
     bool prepareSchema();
     void close();
     bool moveAside();
     bool fail(const std::string& what);
+    bool failWith(RecordProblem kind, const std::string& what);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::string problem_;
+    RecordProblem problemKind_ = RecordProblem::None;
     std::optional<std::filesystem::path> movedAside_;
     bool lockedByAnother_ = false;
     int failedWith_ = 0;

@@ -1,5 +1,7 @@
 #include "ReportWindow.h"
 
+#include "PracticeRecorder.h"
+#include "RecordNotice.h"
 #include "ScoreChart.h"
 
 #include <QComboBox>
@@ -12,9 +14,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pondwise {
@@ -31,12 +35,39 @@ QString FactDetails(const FactCounts& c) {
         .arg(c.noMotherYet);
 }
 
-QLabel* Heading(const QString& text) {
+// A record may hold any text: a label takes it as text, never as markup (which could load
+// files or pictures, or paint the report in its own colours).
+QLabel* PlainLabel(const QString& text = {}) {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* Heading(const QString& text) {
+    auto* label = PlainLabel(text);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+// Widest line of a fact in the list; longer ones end in "…".
+constexpr int kFactWidth = 260;
+// More than a tooltip can show on any screen is cut there.
+constexpr int kLongestToolTip = 2000;
+// Shaping a megabyte to elide it would stall the window: only the start is measured.
+constexpr int kLongestMeasured = 400;
+
+QString Elided(const QString& text, const QFontMetrics& metrics, int width) {
+    return metrics.elidedText(text.left(kLongestMeasured), Qt::ElideRight, width);
+}
+
+// A tooltip is shown as markup when it looks like markup: the text is escaped into markup of
+// its own, so it always shows as the text it is.
+QString PlainToolTip(const QString& text) {
+    const QString shown =
+        text.size() > kLongestToolTip ? text.left(kLongestToolTip) + QStringLiteral("…") : text;
+    return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
 }
 
 } // namespace
@@ -70,12 +101,12 @@ QColor ReportWindow::colourOf(FactStanding standing) {
     return {238, 238, 238};
 }
 
-ReportWindow::ReportWindow(QString recordFile, QWidget* parent)
+ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      store_(std::make_unique<PracticeStore>(recordFile.toStdString())), selector_(new QComboBox),
-      message_(new QLabel), grid_(new QTableWidget), details_(new QLabel), chart_(new ScoreChart),
-      toPractise_(new QLabel), today_(new QLabel),
-      export_(new QPushButton(QStringLiteral("导出 CSV…"))) {
+      store_(std::make_unique<PracticeStore>(recordFile.toStdString())), recorder_(recorder),
+      selector_(new QComboBox), message_(PlainLabel()), grid_(new QTableWidget),
+      details_(PlainLabel()), chart_(new ScoreChart), toPractise_(PlainLabel()),
+      today_(PlainLabel()), export_(new QPushButton(QStringLiteral("导出 CSV…"))) {
     setWindowTitle(QStringLiteral("练习报告"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -83,7 +114,7 @@ ReportWindow::ReportWindow(QString recordFile, QWidget* parent)
         selector_->addItem(QString::fromStdString(ProblemSetName(set)), set);
     }
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("题组：")));
+    top->addWidget(PlainLabel(QStringLiteral("题组：")));
     top->addWidget(selector_);
     top->addStretch();
     top->addWidget(export_);
@@ -92,18 +123,19 @@ ReportWindow::ReportWindow(QString recordFile, QWidget* parent)
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message_->setStyleSheet(QStringLiteral("padding: 6px; background: #fff6dc;"));
 
-    auto* legend = new QLabel;
-    QString legendText;
+    // One label per colour, so that no label needs markup.
+    auto* legend = new QHBoxLayout;
     for (const auto& [standing, text] : {std::pair{FactStanding::MetEveryTime, "每次都找到妈妈"},
                                          std::pair{FactStanding::Mixed, "有时错过"},
                                          std::pair{FactStanding::MostlyMissed, "常常错过"},
                                          std::pair{FactStanding::NotYetSeen, "还没练到"}}) {
-        legendText +=
-            QStringLiteral("<span style='background:%1'>&nbsp;%2&nbsp;</span> %3 "
-                           "&nbsp;&nbsp;")
-                .arg(colourOf(standing).name(), symbolOf(standing), QString::fromUtf8(text));
+        auto* swatch = PlainLabel(QStringLiteral(" %1 ").arg(symbolOf(standing)));
+        swatch->setStyleSheet(QStringLiteral("background: %1;").arg(colourOf(standing).name()));
+        legend->addWidget(swatch);
+        legend->addWidget(PlainLabel(QString::fromUtf8(text)));
+        legend->addSpacing(10);
     }
-    legend->setText(legendText);
+    legend->addStretch();
 
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -124,6 +156,8 @@ ReportWindow::ReportWindow(QString recordFile, QWidget* parent)
     auto* practiseBox = new QVBoxLayout;
     practiseBox->addWidget(Heading(QStringLiteral("最需要练习的题")));
     toPractise_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    toPractise_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    toPractise_->setMinimumWidth(kFactWidth);
     practiseBox->addWidget(toPractise_, 1);
     bottom->addLayout(chartBox, 3);
     bottom->addSpacing(16);
@@ -132,7 +166,7 @@ ReportWindow::ReportWindow(QString recordFile, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(message_);
-    layout->addWidget(legend);
+    layout->addLayout(legend);
     layout->addWidget(grid_);
     layout->addWidget(details_);
     layout->addSpacing(6);
@@ -147,14 +181,28 @@ ReportWindow::ReportWindow(QString recordFile, QWidget* parent)
             [this](int row, int column) { showDetails(row, column); });
     connect(export_, &QPushButton::clicked, this, &ReportWindow::chooseExportFile);
 
-    // It opens at the set played last, the one a parent most likely asks about.
-    if (store_->open()) {
-        if (const auto newest = store_->newestGameSet()) {
-            const QSignalBlocker quiet(selector_);
-            selector_->setCurrentIndex(std::max(0, selector_->findData(*newest)));
-        }
+    if (recorder_ != nullptr) {
+        recorder_->openRecord();
     }
     refresh();
+}
+
+bool ReportWindow::recordChecked() {
+    if (recorder_ == nullptr || recorder_->state().checked) {
+        return true;
+    }
+    showNotice(QStringLiteral("正在检查练习记录……"));
+    waited_ = true;
+    for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(export_)}) {
+        part->setEnabled(false);
+    }
+    QTimer::singleShot(50, this, [this] { refresh(); });
+    return false;
+}
+
+void ReportWindow::showNotice(const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -177,34 +225,51 @@ void ReportWindow::changeEvent(QEvent* event) {
 }
 
 void ReportWindow::refresh() {
-    if (!store_->isOpen() && !store_->open()) {
-        message_->setText(QStringLiteral("无法打开练习记录，这次的游戏不会被记下。\n原因：%1")
-                              .arg(QString::fromStdString(store_->problem())));
-        message_->show();
-        for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(details_),
-                              static_cast<QWidget*>(export_)}) {
-            part->setEnabled(false);
-        }
+    if (!recordChecked()) {
+        return;
+    }
+    const bool firstOpening = !storeTried_;
+    storeTried_ = true;
+    const bool opened = store_->isOpen() || store_->open();
+    // What the recorder found this run, else what the report's own opening found.
+    RecordingState recording = recorder_ != nullptr ? recorder_->state() : RecordingState{};
+    if (!recording.movedAside) {
+        recording.movedAside = store_->movedAside();
+    }
+    if (recording.problem == RecordProblem::None || !opened) {
+        recording.problem = store_->problemKind();
+        recording.detail = store_->problem();
+    }
+    for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(details_),
+                          static_cast<QWidget*>(export_)}) {
+        part->setEnabled(opened);
+    }
+    if (!opened) {
+        showNotice(RecordNotice(recording, false));
         showGrid(BuildFactGrid(selector_->currentData().toInt(), {}));
         chart_->setScores({});
         toPractise_->clear();
         today_->clear();
         return;
     }
+    // It opens at the set played last, the one a parent most likely asks about.
+    if (firstOpening) {
+        if (const auto newest = store_->newestGameSet()) {
+            const QSignalBlocker quiet(selector_);
+            selector_->setCurrentIndex(std::max(0, selector_->findData(*newest)));
+        }
+    }
     const int problemSet = selector_->currentData().toInt();
-    const std::int64_t startOfToday = QDate::currentDate().startOfDay().toMSecsSinceEpoch();
-    const PracticeReport report = LoadPracticeReport(*store_, problemSet, startOfToday);
+    const QDate today = QDate::currentDate();
+    const PracticeReport report =
+        LoadPracticeReport(*store_, problemSet, today.startOfDay().toMSecsSinceEpoch(),
+                           today.addDays(1).startOfDay().toMSecsSinceEpoch());
 
-    QString note;
-    if (store_->movedAside()) {
-        note = QStringLiteral("原来的练习记录已损坏，已另存为 %1，并重新开始记录。\n")
-                   .arg(QString::fromStdString(store_->movedAside()->string()));
-    }
+    QString note = RecordNotice(recording, true);
     if (!report.anyGame) {
-        note += QStringLiteral("还没有练习记录。玩过一局之后，这里会显示每道题做得怎么样。");
+        note += QStringLiteral("\n还没有练习记录。玩过一局之后，这里会显示每道题做得怎么样。");
     }
-    message_->setText(note.trimmed());
-    message_->setVisible(!note.isEmpty());
+    showNotice(note.trimmed());
 
     showGrid(report.grid);
     std::vector<std::int32_t> scores;
@@ -212,16 +277,43 @@ void ReportWindow::refresh() {
         scores.push_back(g.score);
     }
     chart_->setScores(std::move(scores));
-    QStringList facts;
-    for (const std::string& fact : report.toPractise) {
-        facts << QString::fromStdString(fact);
+    showToPractise(report.toPractise);
+    if (firstOpening && waited_) {
+        // Shown while the record was checked, before the set played last was known: the
+        // window takes that set's size now.
+        QTimer::singleShot(0, this, [this] { adjustSize(); });
     }
-    toPractise_->setText(facts.isEmpty() ? QStringLiteral("（还没有错过的题）")
-                                         : facts.join(QStringLiteral("\n")));
     today_->setText(QStringLiteral("今天：%1 局，%2 分钟，找到妈妈 %3 次")
                         .arg(report.today.games)
                         .arg((report.today.playedMs + 30000) / 60000)
                         .arg(report.today.factsMet));
+    keepWithinScreen();
+}
+
+void ReportWindow::showToPractise(const std::vector<std::string>& facts) {
+    if (facts.empty()) {
+        toPractise_->setText(QStringLiteral("（还没有错过的题）"));
+        toPractise_->setToolTip({});
+        return;
+    }
+    QStringList shown;
+    QStringList whole;
+    bool cut = false;
+    for (const std::string& fact : facts) {
+        const QString text = QString::fromStdString(fact);
+        shown << Elided(text, toPractise_->fontMetrics(), kFactWidth);
+        cut = cut || shown.back() != text;
+        whole << text;
+    }
+    toPractise_->setText(shown.join(QLatin1Char('\n')));
+    toPractise_->setToolTip(cut ? PlainToolTip(whole.join(QLatin1Char('\n'))) : QString());
+}
+
+// However long a text of the record, the window and its export button stay on the screen.
+void ReportWindow::keepWithinScreen() {
+    if (const QScreen* where = screen()) {
+        setMaximumSize(where->availableGeometry().size());
+    }
 }
 
 void ReportWindow::showGrid(const FactGrid& grid) {
@@ -250,6 +342,7 @@ void ReportWindow::showGrid(const FactGrid& grid) {
                               QString::fromStdString(fact->question));
                 item->setBackground(colourOf(standing));
                 item->setForeground(QColor(40, 40, 40));
+                // The set's own question, never a text from the record.
                 item->setToolTip(FactDetails(*fact));
                 item->setData(kStandingRole, static_cast<int>(standing));
                 item->setTextAlignment(Qt::AlignCenter);

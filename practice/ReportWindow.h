@@ -13,14 +13,19 @@ class QTableWidget;
 
 namespace pondwise {
 
+class PracticeRecorder;
 class ScoreChart;
 
 // The practice report ("练习报告") for a parent or a teacher: how each fact of a set has gone,
 // the last games' scores, the facts to practise and today's play. It opens the record when it
 // is made, reads it anew whenever it is shown or its set is chosen, and never holds up the game.
+// Every text from the record is shown as plain text, and a long one is cut short with the whole
+// of it in the tooltip. Given the game's recorder, it first lets the recorder check the record
+// on its own thread, and says whenever this run's games are not being kept, and why.
 class ReportWindow : public QWidget {
   public:
-    explicit ReportWindow(QString recordFile, QWidget* parent = nullptr);
+    explicit ReportWindow(QString recordFile, PracticeRecorder* recorder = nullptr,
+                          QWidget* parent = nullptr);
     ~ReportWindow() override;
 
     void showSet(int problemSet);
@@ -45,11 +50,19 @@ class ReportWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // False while the recorder is still checking the record: refreshed again shortly.
+    bool recordChecked();
+    void showNotice(const QString& text);
+    void showToPractise(const std::vector<std::string>& facts);
+    void keepWithinScreen();
     void chooseExportFile();
     void showGrid(const FactGrid& grid);
     void showDetails(int row, int column);
 
     std::unique_ptr<PracticeStore> store_;
+    PracticeRecorder* recorder_;
+    bool storeTried_ = false;
+    bool waited_ = false;
     QComboBox* selector_;
     QLabel* message_;
     QTableWidget* grid_;

@@ -36,7 +36,9 @@ void ScoreChart::paintEvent(QPaintEvent* /*event*/) {
     const double pitch = static_cast<double>(area.width()) / kSlots;
     std::size_t bestIndex = 0;
     for (std::size_t i = 0; i < scores_.size(); ++i) {
-        const double height = area.height() * std::max(scores_[i], 0) / double(best);
+        // In floating point: a score near 2^31 times the height overflows an int.
+        const double height = area.height() * static_cast<double>(std::max(scores_[i], 0)) /
+                              static_cast<double>(best);
         const QRectF bar(area.left() + i * pitch + pitch * 0.15, area.bottom() - height,
                          pitch * 0.7, std::max(height, 1.0));
         painter.fillRect(bar, kBar);

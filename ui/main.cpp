@@ -45,9 +45,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<pondwise::ReportWindow> report;
     pondwise::Form1 mainWindow(sounds);
     mainWindow.game().setLandingObserver(&recorder);
-    mainWindow.setPracticeReportOpener([&report] {
+    mainWindow.setPracticeReportOpener([&report, &recorder] {
         if (!report) {
-            report = std::make_unique<pondwise::ReportWindow>(pondwise::practiceRecordFile());
+            report =
+                std::make_unique<pondwise::ReportWindow>(pondwise::practiceRecordFile(), &recorder);
         } else {
             report->refresh();
         }

@@ -1,7 +1,10 @@
 // Figures of the practice record, printed, never timed as tests:
 //   the game thread's cost of recording a landing (90th percentile), while the recorder's
 //   thread writes each one to a real file;
-//   how long the report takes to open over a record of 10,000 games.
+//   how long the report takes to open over a record of 10,000 games, and how long the
+//   recorder's check of every page takes there;
+//   how long the report takes over records of 10,000 and 100,000 distinct questions, which
+//   no built-in set has but a record may hold.
 // Runs on Qt's offscreen platform unless another is given.
 #include "PracticeRecorder.h"
 #include "PracticeStore.h"
@@ -107,6 +110,49 @@ void FillRecord(const std::string& file, int games) {
     sqlite3_close(db);
 }
 
+// One game of set 2 with `questions` distinct questions, each landed once and missed.
+void FillDistinctQuestions(const std::string& file, int questions) {
+    {
+        pondwise::PracticeStore store(file);
+        store.open();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "INSERT INTO games(problem_set, level_offset, started_at, ended_at, score, "
+                 "finished) VALUES(2, 0, 0, 1, 10, 1)",
+                 nullptr, nullptr, nullptr);
+    const std::int64_t game = sqlite3_last_insert_rowid(db);
+    sqlite3_stmt* landing = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO landings(game_id, problem_set, landed_at, question, answer, "
+                       "outcome) VALUES(?, 2, 0, ?, '7', 1)",
+                       -1, &landing, nullptr);
+    for (int q = 0; q < questions; ++q) {
+        const std::string question = std::to_string(q) + "+" + std::to_string(q % 9);
+        sqlite3_bind_int64(landing, 1, game);
+        sqlite3_bind_text(landing, 2, question.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(landing);
+        sqlite3_reset(landing);
+    }
+    sqlite3_finalize(landing);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void DistinctQuestionsCost(const QTemporaryDir& folder, int questions) {
+    const QString file = folder.filePath(QStringLiteral("distinct-%1.sqlite3").arg(questions));
+    FillDistinctQuestions(file.toStdString(), questions);
+    QElapsedTimer clock;
+    clock.start();
+    pondwise::ReportWindow window(file);
+    window.show();
+    QCoreApplication::processEvents();
+    std::printf("opening the report over %d distinct questions: %.1f ms\n", questions,
+                static_cast<double>(clock.nsecsElapsed()) / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,5 +215,17 @@ int main(int argc, char** argv) {
                 "worst %.1f ms\n",
                 kGames, kGames * 80, opensMs[0], Percentile(opensMs, 0.5),
                 *std::max_element(opensMs.begin(), opensMs.end()));
+    {
+        // What the recorder's thread spends on opening the same record, every page checked.
+        QElapsedTimer clock;
+        clock.start();
+        pondwise::PracticeStore store(file.toStdString());
+        store.open(200, pondwise::RecordCheck::Full);
+        std::printf("the recorder's opening of it, every page checked: %.1f ms\n",
+                    static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    for (const int questions : {10000, 100000}) {
+        DistinctQuestionsCost(folder, questions);
+    }
     return 0;
 }

@@ -154,7 +154,8 @@ TEST_F(ReadingTest, LinesAfterTheTenthAreNotUsed) {
     EXPECT_EQ(list.Entries.ListScores[9], 91);
 }
 
-// Damaged lines, however long, are skipped to their end: the lines after them are still read.
+// Damaged lines, however long, are skipped to their end and take no entry: the ten valid lines
+// after them fill the list in their order.
 struct DamagedLinesCase {
     const char* why;
     std::vector<std::size_t> damagedLineBytes;
@@ -200,13 +201,9 @@ TEST_P(DamagedLinesTest, TheValidLinesAfterThemAreRead) {
     list.ListPath = WriteFile(c);
     ASSERT_EQ(list.Read(), ReadOutcome::Read);
 
-    const int damaged = static_cast<int>(c.damagedLineBytes.size());
     for (int i = 0; i < kListLength; ++i) {
-        const ListEntries earlier = EarlierEntries();
-        const std::string name =
-            i < damaged ? earlier.ListNames[i]
-                        : ValidLine(i - damaged, c.validLineBytes).substr(0, c.validLineBytes - 4);
-        const std::int32_t score = i < damaged ? earlier.ListScores[i] : 100 + i - damaged;
+        const std::string name = ValidLine(i, c.validLineBytes).substr(0, c.validLineBytes - 4);
+        const std::int32_t score = 100 + i;
         // Names of 64 KiB are compared without printing them.
         EXPECT_TRUE(list.Entries.ListNames[i] == name)
             << "entry " << i << " holds a name of " << list.Entries.ListNames[i].size()
@@ -227,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedLinesCase{"a line of 64 MiB", {kDamagedBound}, 8},
         DamagedLinesCase{
             "64 MiB in three lines", {kDamagedBound / 3, kDamagedBound / 3, kDamagedBound / 3}, 8},
-        DamagedLinesCase{"the longest lines after 64 MiB", {kDamagedBound}, kLineBound}),
+        // The bound counts the damaged line's own line end.
+        DamagedLinesCase{"the longest lines after 64 MiB", {kDamagedBound - 2}, kLineBound}),
     NameByWhy());
 
 TEST_F(ReadingTest, TheLongestNameTheNameBoxTakesIsRead) {

@@ -93,6 +93,29 @@ TEST_F(WritingTest, RewritingAtTheTopAndAtTheBottom) {
     EXPECT_EQ(TempFolder::ReadBytes(list.ListPath), TenLines("0,0").substr(5) + "last,-3\r\n");
 }
 
+// A line too long to read is no entry: it neither shows as an empty first row nor lets a low
+// score in above the readable ones, and no readable entry is dropped for it.
+TEST_F(WritingTest, ALineThatCannotBeReadTakesNoPlaceInTheList) {
+    Leaderboard list = ListAt(2);
+    std::string file = std::string(700'000, 'x') + ",999\r\n";
+    std::string kept;
+    for (int i = 2; i <= 10; ++i) {
+        kept += "p" + std::to_string(i) + "," + std::to_string(1000 - 10 * i) + "\r\n";
+    }
+    TempFolder::WriteBytes(list.ListPath, file + kept);
+    ASSERT_EQ(list.Read(), ReadOutcome::Read);
+    EXPECT_EQ(list.Entries.ListNames[0], "p2");
+    EXPECT_EQ(list.Entries.ListScores[0], 980);
+    EXPECT_EQ(list.Entries.ListNames[8], "p10");
+    // A first opening: the entry the file has no line for is still empty.
+    EXPECT_EQ(list.Entries.ListNames[9], "");
+    list.Rank(230);
+    ASSERT_EQ(list.NewPos, 9);
+
+    ASSERT_TRUE(list.Rewrite("Ann", 230));
+    EXPECT_EQ(TempFolder::ReadBytes(list.ListPath), kept + "Ann,230\r\n");
+}
+
 TEST_F(WritingTest, AnEmptyFileOnAFirstOpeningGivesNineEmptyEntriesBelowTheNewOne) {
     Leaderboard list = ListAt(4);
     TempFolder::WriteBytes(list.ListPath, "");

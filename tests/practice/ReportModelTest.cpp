@@ -111,5 +111,79 @@ TEST(ReportModelTest, TheCsvHoldsEveryLandingUnderAHeader) {
                                       time + ",\"x,\"\"y\"\"\",1,还没有妈妈\r\n");
 }
 
+// Reads CSV as a spreadsheet does (RFC 4180): rows of cells, quotes doubled inside quoted cells.
+std::vector<std::vector<std::string>> ReadCsv(std::string_view csv) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+                rows.back().back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                rows.back().back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().emplace_back();
+        } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+            rows.emplace_back(1);
+            ++i;
+        } else {
+            rows.back().back() += c;
+        }
+    }
+    if (rows.back() == std::vector<std::string>(1)) {
+        rows.pop_back();
+    }
+    return rows;
+}
+
+// A question or answer that a spreadsheet would run as a formula is written as text behind an
+// apostrophe, and no NUL byte reaches the file; read back, every row keeps its seven cells.
+TEST(ReportModelTest, TheCsvNeverHandsASpreadsheetAFormula) {
+    struct Case {
+        std::string stored;
+        std::string cell; // as a CSV reader gives it back
+    };
+    const std::vector<Case> cases{
+        {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")"},
+        {"+1+1", "'+1+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "'\r=1"},
+        {std::string("1\0+2", 4), "1+2"},
+        {std::string("\0=1", 3), "'=1"},
+        {"3+4", "3+4"},
+        {"a=b", "a=b"},
+    };
+    TempFolder folder;
+    PracticeStore store(folder.path() / "practice.sqlite3");
+    ASSERT_TRUE(store.open()) << store.problem();
+    const auto game = store.addGame(2, 0, 0);
+    ASSERT_TRUE(game);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store.addLanding(*game,
+                                     {LandedTadpole{c.stored, c.stored, FactOutcome::Met},
+                                      LandedTadpole{"1+1", "2", FactOutcome::Met}},
+                                     0, 0));
+    }
+    const std::string csv = LandingsCsv(store);
+    EXPECT_EQ(csv.find('\0'), std::string::npos);
+    const auto rows = ReadCsv(std::string_view(csv).substr(3)); // after the byte-order mark
+    ASSERT_EQ(rows.size(), 1 + 2 * cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& row = rows[1 + 2 * i];
+        ASSERT_EQ(row.size(), 7U) << i;
+        EXPECT_EQ(row[4], cases[i].cell) << "question " << i;
+        EXPECT_EQ(row[5], cases[i].cell) << "answer " << i;
+    }
+}
+
 } // namespace
 } // namespace pondwise

@@ -35,14 +35,14 @@ ListEntries Parse(std::string_view bytes, std::size_t piece, ReadingBounds bound
 }
 
 // The rules of reading, written as plainly as possible: the file is cut at the file bound, a
-// line ends at CR or CR LF, a line cut off by the bound or longer than the line bound changes
-// nothing, and only the first ten lines count.
+// line ends at CR or CR LF, a line cut off by the bound changes nothing, a line longer than the
+// line bound is no entry, and only the first ten lines read count.
 ListEntries ReadPlainly(std::string_view bytes, ReadingBounds bounds) {
     ListEntries entries{};
     const bool cut = bytes.size() >= bounds.fileBytes;
     bytes = bytes.substr(0, bounds.fileBytes);
     std::size_t at = 0;
-    for (int index = 0; index < kListLength; ++index) {
+    for (int index = 0; index < kListLength;) {
         const std::size_t end = bytes.find('\r', at);
         if (end == std::string_view::npos) {
             const std::string_view last = bytes.substr(at);
@@ -54,6 +54,7 @@ ListEntries ReadPlainly(std::string_view bytes, ReadingBounds bounds) {
         const std::string_view line = bytes.substr(at, end - at);
         if (line.size() <= bounds.lineBytes) {
             pondwise::ApplyListLine(entries, index, line);
+            ++index;
         }
         at = end + 1;
         if (at < bytes.size() && bytes[at] == '\n') {
@@ -89,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Written back and read again, the scores come back exactly, and so does every name that
     // holds no stand-in for a byte that was no GBK. A name read from a hand-made line close
     // to the line bound may not leave room for the score the game writes after it; such a
-    // line is left out.
+    // line is left out, and takes no entry when read again.
     const std::string written = pondwise::FormatListFile(whole);
     const ListEntries again = Parse(written, 4096, ListParser::kFileBounds);
     std::size_t lineStart = 0;
+    int readBack = 0;
     for (int i = 0; i < kListLength; ++i) {
         const std::size_t lineEnd = written.find("\r\n", lineStart);
         const bool fits = lineEnd - lineStart <= ListParser::kFileBounds.lineBytes;
@@ -100,10 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!fits) {
             continue;
         }
-        Check(again.ListScores[i] == whole.ListScores[i]);
+        Check(again.ListScores[readBack] == whole.ListScores[i]);
         if (whole.ListNames[i].find("\xEF\xBF\xBD") == std::string::npos) {
-            Check(again.ListNames[i] == whole.ListNames[i]);
+            Check(again.ListNames[readBack] == whole.ListNames[i]);
         }
+        ++readBack;
     }
 
     (void)pondwise::ParseScore(bytes);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "PracticeRecorder.h"
+
+#include <QString>
+
+namespace pondwise {
+
+// What the report says about the record in this run: that a damaged record was kept aside,
+// that the record cannot be opened, or that this run's games are not being kept, and why.
+// Empty when all is well. `opened`: the report could read the record.
+QString RecordNotice(const RecordingState& recording, bool opened);
+
+// Why games are not kept, in a few words for a parent.
+QString ProblemReason(RecordProblem problem);
+
+} // namespace pondwise

@@ -1,0 +1,277 @@
+// The report over records that hold anything: markup, NUL bytes, a megabyte of question,
+// scores near 2^31, start times far ahead, a column the game does not know, and records that
+// are damaged or cannot be kept.
+#include "PracticeRecorder.h"
+#include "PracticeStore.h"
+#include "RecordNotice.h"
+#include "ReportWindow.h"
+#include "ScoreChart.h"
+#include "TempFolder.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <QtTest>
+#include <random>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+
+using namespace pondwise;
+
+namespace {
+
+std::int64_t Now() {
+    return std::max(QDateTime::currentMSecsSinceEpoch(),
+                    QDate::currentDate().startOfDay().toMSecsSinceEpoch() + 600000);
+}
+
+// One game of set 2 in which each question is missed, so that all of them are listed to
+// practise.
+void RecordMissed(const std::filesystem::path& file, const std::vector<std::string>& questions,
+                  std::int64_t startedAt = Now() - 60000) {
+    PracticeStore store(file);
+    QVERIFY(store.open());
+    const auto game = store.addGame(2, 0, startedAt);
+    QVERIFY(game.has_value());
+    for (const std::string& q : questions) {
+        QVERIFY(store.addLanding(*game,
+                                 {LandedTadpole{q, "7", FactOutcome::Missed},
+                                  LandedTadpole{"3+4", "7", FactOutcome::Met}},
+                                 30, startedAt + 30000));
+    }
+    QVERIFY(store.finishGame(*game, 30, startedAt + 59000));
+}
+
+// What a tooltip shows: markup rendered when it looks like markup, else the text itself.
+QString ShownToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+std::filesystem::path RecordIn(const TempFolder& folder) {
+    return folder.path() / "practice.sqlite3";
+}
+
+} // namespace
+
+class ReportHostileTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A question may be markup: it shows as the characters it is, loads nothing, and no label
+    // of the report takes any text as markup.
+    void recordTextsAreShownAsTextNeverAsMarkup() {
+        TempFolder folder;
+        const QString picture = QString::fromStdString((folder.path() / "p.png").string());
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(picture).constData(),
+                                    IN_OPEN | IN_ACCESS) >= 0);
+
+        const std::string bold = "<b>BOLD</b><font color=red>RED</font>";
+        const std::string img = "<img src=" + picture.toStdString() + ">";
+        const std::string withNul("1\0<i>2</i>", 10);
+        RecordMissed(RecordIn(folder), {bold, img, withNul, "x&amp;y<br>z"});
+        // A column the game does not know is no reason not to read the record.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(RecordIn(folder).c_str(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "ALTER TABLE landings ADD COLUMN child TEXT", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+
+        ReportWindow window(QString::fromStdString(RecordIn(folder).string()));
+        window.show();
+        window.grab();
+        QCOMPARE(window.setSelector()->currentData().toInt(), 2);
+
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            QVERIFY2(
+                label->textFormat() == Qt::PlainText,
+                qPrintable(QStringLiteral("a label may take markup: \"%1\"").arg(label->text())));
+        }
+        const QStringList listed = window.toPractise()->text().split(QLatin1Char('\n'));
+        QCOMPARE(listed.size(), 4);
+        const QString shown = QString::fromStdString(bold);
+        // Long ones are cut, the rest of their characters in the tooltip, as text.
+        QVERIFY2(listed.contains(shown) ||
+                     ShownToolTip(window.toPractise()->toolTip()).contains(shown),
+                 qPrintable(window.toPractise()->text()));
+        QVERIFY(ShownToolTip(window.toPractise()->toolTip()).contains(QString::fromStdString(img)));
+        for (const QWidget* widget : window.findChildren<QWidget*>()) {
+            QVERIFY2(!ShownToolTip(widget->toolTip()).contains(QStringLiteral("BOLDRED")),
+                     "a tooltip shows markup as markup");
+        }
+        char events[4096];
+        QCOMPARE(::read(watch, events, sizeof events), ssize_t{-1});
+        ::close(watch);
+    }
+
+    // A megabyte of question is cut short in the list: the window and its export button stay
+    // on the screen.
+    void aLongTextKeepsTheWindowOnTheScreen() {
+        TempFolder folder;
+        RecordMissed(RecordIn(folder), {std::string(1 << 20, 'W'), "2+5"});
+        ReportWindow window(QString::fromStdString(RecordIn(folder).string()));
+        window.show();
+        // The layout takes in the texts when its request is handled, as in a running game.
+        QCoreApplication::processEvents();
+        window.grab();
+        const QRect screen = window.screen()->availableGeometry();
+        // The narrowest the layout lets the window be, which a desktop cannot go below.
+        const int narrowest = std::max(window.width(), window.minimumSizeHint().width());
+        QVERIFY2(
+            narrowest <= screen.width(),
+            qPrintable(
+                QStringLiteral("%1 px wide on a screen of %2").arg(narrowest).arg(screen.width())));
+        const QRect button(window.exportButton()->mapTo(&window, QPoint(0, 0)),
+                           window.exportButton()->size());
+        QVERIFY(window.rect().contains(button));
+        const QStringList listed = window.toPractise()->text().split(QLatin1Char('\n'));
+        QCOMPARE(listed.size(), 2);
+        const QString cut = listed.filter(QStringLiteral("WWW")).value(0);
+        QVERIFY(cut.endsWith(QStringLiteral("…")));
+        QVERIFY(cut.size() < 200);
+        const QString tip = ShownToolTip(window.toPractise()->toolTip());
+        QVERIFY(tip.contains(QString(1000, QLatin1Char('W'))));
+        QVERIFY(tip.size() < 4000);
+    }
+
+    // Scores near 2^31 are scaled like any others: the best fills the chart's height.
+    void scoresNear2To31FillTheChart() {
+        ScoreChart chart;
+        chart.resize(300, 150);
+        chart.setScores({2147483647, 1073741823, 0});
+        const QImage picture = chart.grab().toImage();
+        const QColor bar(94, 154, 196);
+        const auto barHeight = [&](int slot) {
+            const int x = 6 + static_cast<int>((slot + 0.5) * (300 - 12) / 30.0);
+            int height = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                height += picture.pixelColor(x, y) == bar ? 1 : 0;
+            }
+            return height;
+        };
+        const int full = barHeight(0);
+        QVERIFY2(full > 100, qPrintable(QString::number(full)));
+        QVERIFY(std::abs(barHeight(1) - full / 2) <= 2);
+        QVERIFY(barHeight(2) <= 1);
+    }
+
+    // A game that says it starts in a thousand years is not today's.
+    void startsFarAheadDoNotCountToday() {
+        TempFolder folder;
+        RecordMissed(RecordIn(folder), {"2+5"});
+        RecordMissed(RecordIn(folder), {"2+5"}, std::int64_t{1} << 60);
+        ReportWindow window(QString::fromStdString(RecordIn(folder).string()));
+        QCOMPARE(window.today()->text(), QStringLiteral("今天：1 局，1 分钟，找到妈妈 1 次"));
+    }
+
+    // Every reason a run's games are not kept is its own sentence, with the record's words.
+    void theNoticeSaysWhyGamesAreNotKept() {
+        QSet<QString> reasons;
+        for (const RecordProblem problem :
+             {RecordProblem::ReadOnly, RecordProblem::DiskFull, RecordProblem::Damaged,
+              RecordProblem::NewerVersion, RecordProblem::Link, RecordProblem::NotAFile,
+              RecordProblem::Other}) {
+            RecordingState state;
+            state.checked = true;
+            state.problem = problem;
+            state.detail = "the record's own words";
+            for (const bool opened : {true, false}) {
+                const QString notice = RecordNotice(state, opened);
+                QVERIFY(notice.contains(ProblemReason(problem)));
+                QVERIFY(notice.contains(QStringLiteral("the record's own words")));
+                QVERIFY(notice.contains(QStringLiteral("不会被记下")) ||
+                        notice.contains(QStringLiteral("没有被记下")));
+            }
+            reasons.insert(ProblemReason(problem));
+        }
+        QCOMPARE(reasons.size(), 7);
+        QCOMPARE(RecordNotice(RecordingState{}, true), QString());
+    }
+
+    // Damage that only a look at every page finds is found by the game's recorder before the
+    // report reads, and the report says so whenever it is opened in that run, also after the
+    // new record has its first landings.
+    void aDamagedRecordIsToldOfForTheWholeRun() {
+        TempFolder folder;
+        const auto file = RecordIn(folder);
+        {
+            PracticeStore store(file);
+            QVERIFY(store.open());
+            for (int g = 0; g < 58; ++g) {
+                const auto game = store.addGame(2, 0, g);
+                for (int l = 0; l < 10; ++l) {
+                    QVERIFY(store.addLanding(*game,
+                                             {LandedTadpole{"3+4", "7", FactOutcome::Met},
+                                              LandedTadpole{"2+5", "7", FactOutcome::Met}},
+                                             l, g));
+                }
+            }
+        }
+        std::string bytes = TempFolder::ReadBytes(file);
+        std::mt19937 random(19);
+        for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i) {
+            bytes[i] = static_cast<char>(random());
+        }
+        TempFolder::WriteBytes(file, bytes);
+
+        PracticeRecorder recorder(file);
+        const QString recordFile = QString::fromStdString(file.string());
+        {
+            ReportWindow window(recordFile, &recorder);
+            QTRY_VERIFY(window.message()->text().contains(QStringLiteral("已损坏")));
+            QVERIFY(window.message()->text().contains(QStringLiteral(".damaged-")));
+        }
+        recorder.GameStarted(2, 0);
+        recorder.PairLanded({LandedTadpole{"3+4", "7", FactOutcome::Met},
+                             LandedTadpole{"2+5", "7", FactOutcome::Met}},
+                            30);
+        recorder.waitUntilWritten();
+        ReportWindow later(recordFile, &recorder);
+        QTRY_VERIFY(later.message()->text().contains(QStringLiteral("已损坏")));
+        QVERIFY(later.exportButton()->isEnabled());
+        QCOMPARE(later.chart()->scores(), (std::vector<std::int32_t>{30}));
+    }
+
+    // Opened while the recorder checks the record, the window does not know yet which set it
+    // will show; once it does, it takes that set's size, the whole table in view.
+    void aWindowOpenedWhileTheRecordIsCheckedTakesItsSetsSize() {
+        TempFolder folder;
+        RecordMissed(RecordIn(folder), {"2+5"});
+        PracticeRecorder recorder(RecordIn(folder));
+        ReportWindow window(QString::fromStdString(RecordIn(folder).string()), &recorder);
+        window.show();
+        QTRY_COMPARE(window.setSelector()->currentData().toInt(), 2);
+        // As big as a window that knew its set when it was first shown.
+        ReportWindow knowing(QString::fromStdString(RecordIn(folder).string()));
+        knowing.show();
+        QTRY_COMPARE(window.size(), knowing.size());
+    }
+
+    void aLinkIsNotFollowedAndSaidSo() {
+        TempFolder folder;
+        const auto file = RecordIn(folder);
+        std::filesystem::create_symlink("/dev/zero", file);
+        ReportWindow window(QString::fromStdString(file.string()));
+        QVERIFY(window.message()->text().startsWith(QStringLiteral("无法打开练习记录")));
+        QVERIFY(window.message()->text().contains(ProblemReason(RecordProblem::Link)));
+        QVERIFY(!std::filesystem::exists("/dev/zero-journal"));
+        QVERIFY(!std::filesystem::exists("/dev/zero-wal"));
+    }
+};
+
+QTEST_MAIN(ReportHostileTest)
+#include "ReportHostileTest.moc"
