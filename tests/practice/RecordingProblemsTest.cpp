@@ -61,7 +61,7 @@ TEST(RecordingProblemsTest, AReadOnlyRecordIsReadAndTheNextRunRecordsOnceItIsWri
     ASSERT_TRUE(HandToOrdinaryUser(data.string()));
     const auto file = data / "practice.sqlite3";
 
-    const OrdinaryUserRun run = RunAsOrdinaryUser([&file]() -> std::string {
+    const OrdinaryUserRun run = RunAsOrdinaryUser(data.string(), [&file]() -> std::string {
         MakeRecord(file, 2);
         if (::chmod(file.c_str(), 0444) != 0) {
             return "cannot make the record read-only";
