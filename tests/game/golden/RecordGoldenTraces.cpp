@@ -3,8 +3,10 @@
 // trace comes out the same, and a summary tells which problem sets, levels and waits the
 // player's actions reached. Run it only when a change to the game is intended:
 //
-//   cmake --build build/dev --target record_golden_traces
-//   build/dev/tests/game/golden/record_golden_traces tests/game/golden
+//   cmake --build build/dev --target rerecord_golden_traces
+//
+// which builds this program and runs it on tests/game/golden. Then look at what changed (zcat
+// the old and new files and diff them) before committing them with the change.
 #include "GoldenFiles.h"
 #include "PauseCoverage.h"
 #include "RecordingBot.h"
