@@ -111,91 +111,92 @@ int ShownAnswerLabels(const DisplayModel& m) {
 }
 
 // One element of the screen: its name, whether it differs between two models (a cheap test
-// made before any text is built), and its fields as text.
+// made before any text is built), its fields as text, and how to bring what was shown of it up
+// to date.
 struct Element {
     std::string name;
     std::function<bool(const DisplayModel&, const DisplayModel&)> same;
     std::function<Fields(const DisplayModel&)> fields;
+    std::function<void(DisplayModel& shown, const DisplayModel& now)> copy;
     // Told in the opening picture too; else only when it changes.
     bool toldAtStart = true;
+    // The board cell the element belongs to, tested directly: most of a screen is cells.
+    int cell = -1;
 };
+
+template <auto Member>
+Element Whole(std::string name, std::function<Fields(const DisplayModel&)> fields) {
+    return {std::move(name),
+            [](const DisplayModel& a, const DisplayModel& b) { return Same(a.*Member, b.*Member); },
+            std::move(fields),
+            [](DisplayModel& shown, const DisplayModel& now) { shown.*Member = now.*Member; }};
+}
+
+Fields PictureFields(const PictureElement& picture) {
+    return {{"shown", YesNo(picture.Visible)},
+            {"picture", PictureName(picture.Bitmap)},
+            {"text", Quoted(picture.Printed)}};
+}
 
 const std::vector<Element>& Elements() {
     static const std::vector<Element> elements = [] {
         std::vector<Element> list;
-        list.push_back({"pond", [](const auto& a, const auto& b) { return Same(a.Picbg, b.Picbg); },
-                        [](const DisplayModel& m) {
-                            return Fields{{"shown", YesNo(m.Picbg.Visible)},
-                                          {"picture", PictureName(m.Picbg.Bitmap)},
-                                          {"text", Quoted(m.Picbg.Printed)}};
-                        }});
-        list.push_back(
-            {"top-labels", [](const auto& a, const auto& b) { return Same(a.LabB, b.LabB); },
-             [](const DisplayModel& m) {
-                 return Fields{{"shown", Both(m.LabB, [](auto& l) { return YesNo(l.Visible); })},
-                               {"text", Both(m.LabB, [](auto& l) { return Quoted(l.Caption); })}};
-             }});
-        list.push_back({"status",
-                        [](const auto& a, const auto& b) { return Same(a.PicTboy, b.PicTboy); },
-                        [](const DisplayModel& m) {
-                            return Fields{{"shown", YesNo(m.PicTboy.Visible)},
-                                          {"picture", PictureName(m.PicTboy.Bitmap)},
-                                          {"text", Quoted(m.PicTboy.Printed)}};
-                        }});
-        list.push_back({"score",
-                        [](const auto& a, const auto& b) { return Same(a.Label1, b.Label1); },
-                        [](const DisplayModel& m) {
-                            return Fields{{"shown", YesNo(m.Label1.Visible)},
-                                          {"text", Quoted(m.Label1.Caption)}};
-                        }});
-        list.push_back(
-            {"preview", [](const auto& a, const auto& b) { return Same(a.LabBp, b.LabBp); },
-             [](const DisplayModel& m) {
-                 return Fields{{"shown", Both(m.LabBp, [](auto& l) { return YesNo(l.Visible); })},
-                               {"text", Both(m.LabBp, [](auto& l) { return Quoted(l.Caption); })}};
-             }});
-        list.push_back(
-            {"tadpoles", [](const auto& a, const auto& b) { return Same(a.PicB, b.PicB); },
-             [](const DisplayModel& m) {
-                 return Fields{
-                     {"shown", Both(m.PicB, [](auto& p) { return YesNo(p.Visible); })},
-                     {"picture", Both(m.PicB, [](auto& p) { return PictureName(p.Bitmap); })},
-                     {"text", Both(m.PicB, [](auto& p) { return Quoted(p.Printed); })},
-                     {"at", Both(m.PicB, [](auto& p) { return CellAt(p); })}};
-             }});
+        list.push_back(Whole<&DisplayModel::Picbg>(
+            "pond", [](const DisplayModel& m) { return PictureFields(m.Picbg); }));
+        list.push_back(Whole<&DisplayModel::LabB>("top-labels", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.LabB, [](auto& l) { return YesNo(l.Visible); })},
+                          {"text", Both(m.LabB, [](auto& l) { return Quoted(l.Caption); })}};
+        }));
+        list.push_back(Whole<&DisplayModel::PicTboy>(
+            "status", [](const DisplayModel& m) { return PictureFields(m.PicTboy); }));
+        list.push_back(Whole<&DisplayModel::Label1>("score", [](const DisplayModel& m) {
+            return Fields{{"shown", YesNo(m.Label1.Visible)}, {"text", Quoted(m.Label1.Caption)}};
+        }));
+        list.push_back(Whole<&DisplayModel::LabBp>("preview", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.LabBp, [](auto& l) { return YesNo(l.Visible); })},
+                          {"text", Both(m.LabBp, [](auto& l) { return Quoted(l.Caption); })}};
+        }));
+        list.push_back(Whole<&DisplayModel::PicB>("tadpoles", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.PicB, [](auto& p) { return YesNo(p.Visible); })},
+                          {"picture", Both(m.PicB, [](auto& p) { return PictureName(p.Bitmap); })},
+                          {"text", Both(m.PicB, [](auto& p) { return Quoted(p.Printed); })},
+                          {"at", Both(m.PicB, [](auto& p) { return CellAt(p); })}};
+        }));
         for (std::size_t n = 0; n < DisplayModel::kCells; ++n) {
             const std::string name = "cell " + std::to_string(n % GameState::kCols) + "," +
                                      std::to_string(n / GameState::kCols);
+            const auto same = [n](const DisplayModel& a, const DisplayModel& b) {
+                return Same(a.PicRes[n], b.PicRes[n]);
+            };
+            const auto copy = [n](DisplayModel& shown, const DisplayModel& now) {
+                shown.PicRes[n] = now.PicRes[n];
+            };
+            list.push_back({name, same,
+                            [n](const DisplayModel& m) { return PictureFields(m.PicRes[n]); }, copy,
+                            true, static_cast<int>(n)});
             // A cell's pixels are the view's: they never change, so only a change is told.
-            list.push_back(
-                {name, [n](const auto& a, const auto& b) { return Same(a.PicRes[n], b.PicRes[n]); },
-                 [n](const DisplayModel& m) {
-                     const PictureElement& cell = m.PicRes[n];
-                     return Fields{{"shown", YesNo(cell.Visible)},
-                                   {"picture", PictureName(cell.Bitmap)},
-                                   {"text", Quoted(cell.Printed)}};
-                 }});
-            list.push_back({name,
-                            [n](const auto& a, const auto& b) {
-                                return a.PicRes[n].Left == b.PicRes[n].Left &&
-                                       a.PicRes[n].Top == b.PicRes[n].Top;
-                            },
+            list.push_back({name, same,
                             [n](const DisplayModel& m) {
                                 return Fields{{"px", std::to_string(m.PicRes[n].Left) + "," +
                                                          std::to_string(m.PicRes[n].Top)}};
                             },
-                            false});
+                            copy, false, static_cast<int>(n)});
         }
         list.push_back({"answer-labels",
-                        [](const auto& a, const auto& b) {
+                        [](const DisplayModel& a, const DisplayModel& b) {
                             return ShownAnswerLabels(a) == ShownAnswerLabels(b);
                         },
                         [](const DisplayModel& m) {
                             return Fields{{"shown", std::to_string(ShownAnswerLabels(m))}};
+                        },
+                        [](DisplayModel& shown, const DisplayModel& now) {
+                            for (std::size_t i = 0; i < now.LabRes.size(); ++i) {
+                                shown.LabRes[i].Visible = now.LabRes[i].Visible;
+                            }
                         }});
         list.push_back(
             {"menu",
-             [](const auto& a, const auto& b) {
+             [](const DisplayModel& a, const DisplayModel& b) {
                  return a.StartChecked == b.StartChecked && a.LevelChecked == b.LevelChecked;
              },
              [](const DisplayModel& m) {
@@ -204,6 +205,10 @@ const std::vector<Element>& Elements() {
                                                       1, [](auto i) { return std::to_string(i); })},
                                {"level", CheckedItems(m.LevelChecked.data(), m.LevelChecked.size(),
                                                       0, [](auto i) { return kLevels[i]; })}};
+             },
+             [](DisplayModel& shown, const DisplayModel& now) {
+                 shown.StartChecked = now.StartChecked;
+                 shown.LevelChecked = now.LevelChecked;
              }});
         return list;
     }();
@@ -212,25 +217,43 @@ const std::vector<Element>& Elements() {
 
 } // namespace
 
-void ScreenChanges(const DisplayModel* before, const DisplayModel& after,
+void ScreenChanges(std::optional<DisplayModel>& shown, const DisplayModel& now,
                    const std::function<void(const std::string&)>& emit) {
+    const bool first = !shown;
+    if (first) {
+        shown = now;
+    }
+    DisplayModel& before = *shown;
     for (const Element& element : Elements()) {
-        if (before == nullptr ? !element.toldAtStart : element.same(*before, after)) {
+        if (first) {
+            if (!element.toldAtStart) {
+                continue;
+            }
+        } else if (element.cell >= 0 ? Same(before.PicRes[static_cast<std::size_t>(element.cell)],
+                                            now.PicRes[static_cast<std::size_t>(element.cell)])
+                                     : element.same(before, now)) {
             continue;
         }
-        const Fields now = element.fields(after);
-        Fields was;
-        if (before != nullptr) {
-            was = element.fields(*before);
-        }
+        const Fields fields = element.fields(now);
+        const Fields was = first ? Fields{} : element.fields(before);
         std::string line = element.name;
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            if (before == nullptr || was[i].second != now[i].second) {
-                line += std::string(" ") + now[i].first + "=" + now[i].second;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (first || was[i].second != fields[i].second) {
+                line += std::string(" ") + fields[i].first + "=" + fields[i].second;
             }
         }
         if (line.size() > element.name.size()) {
             emit(line);
+        }
+    }
+    // Brought up to date only now: a cell's two elements both compare with what was shown.
+    if (!first) {
+        for (const Element& element : Elements()) {
+            if (element.cell >= 0 ? !Same(before.PicRes[static_cast<std::size_t>(element.cell)],
+                                          now.PicRes[static_cast<std::size_t>(element.cell)])
+                                  : !element.same(before, now)) {
+                element.copy(before, now);
+            }
         }
     }
 }

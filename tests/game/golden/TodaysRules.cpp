@@ -120,16 +120,7 @@ void TodaysRules::write(const std::string& what) {
 }
 
 void TodaysRules::showScreen() {
-    bool changed = false;
-    ScreenChanges(shownOnce_ ? &shown_ : nullptr, game_.view, [&](const std::string& line) {
-        write(line);
-        changed = true;
-    });
-    // Every difference the comparison looks at gives a line, so an unchanged screen needs no copy.
-    if (changed) {
-        shown_ = game_.view;
-        shownOnce_ = true;
-    }
+    ScreenChanges(shown_, game_.view, [this](const std::string& line) { write(line); });
     for (const auto& line : sideLines_) {
         write(line);
     }

@@ -75,8 +75,7 @@ class TodaysRules : private VirtualPlatform, private LandingObserver {
     Game game_{*this};
     // Draws that every standard library makes alike, unlike std::uniform_int_distribution.
     std::mt19937 chance_;
-    DisplayModel shown_;
-    bool shownOnce_ = false;
+    std::optional<DisplayModel> shown_;
     // Timer and record lines waiting for the screen's lines of the same moment.
     std::vector<std::string> sideLines_;
     // Ahead of the clock, in time order; at one moment in the order planned.
