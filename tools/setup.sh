@@ -12,8 +12,8 @@ packages=(
   libfontconfig-dev
   # the practice record
   libsqlite3-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; zlib reads the compressed golden traces of the game
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   # fuzzing the leaderboard reader
   clang-14 libclang-rt-14-dev
   # real windows in tests, screenshots, Chinese captions

@@ -1,0 +1,261 @@
+#include "ScreenLines.h"
+
+#include "GameState.h"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace pondwise::testing {
+
+namespace {
+
+using Fields = std::vector<std::pair<const char*, std::string>>;
+
+bool Same(const PictureElement& a, const PictureElement& b) {
+    return a.Visible == b.Visible && a.Bitmap == b.Bitmap && a.Printed == b.Printed &&
+           a.Left == b.Left && a.Top == b.Top;
+}
+
+bool Same(const LabelElement& a, const LabelElement& b) {
+    return a.Visible == b.Visible && a.Caption == b.Caption;
+}
+
+template <typename Element, std::size_t N>
+bool Same(const std::array<Element, N>& a, const std::array<Element, N>& b) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!Same(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string YesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '\r') {
+            quoted += "\\r";
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string PictureName(int bitmap) {
+    switch (bitmap) {
+    case kBannerBitmap:
+        return "banner";
+    case kPondBitmap:
+        return "pond";
+    case kFrogMotherBitmap:
+        return "frog";
+    case kTadpoleBitmap:
+        return "tadpole";
+    case kSwimmingAwayBitmap:
+        return "swimming";
+    default:
+        break;
+    }
+    const int rank = (bitmap - kFirstPortraitBitmap) / 10;
+    if (bitmap >= kFirstPortraitBitmap && (bitmap - kFirstPortraitBitmap) % 10 == 0 && rank < 5) {
+        return "rank" + std::to_string(rank);
+    }
+    return std::to_string(bitmap);
+}
+
+// The cell a falling tadpole's picture stands on; its pixels when it stands on none.
+std::string CellAt(const PictureElement& picture) {
+    const int pitchX = GameState{}.CellW + 1;
+    const int pitchY = GameState{}.CellH + 1;
+    const int top = picture.Top - DisplayModel::kBannerHeight;
+    if (picture.Left >= 0 && top >= 0 && picture.Left % pitchX == 0 && top % pitchY == 0) {
+        return std::to_string(picture.Left / pitchX) + "," + std::to_string(top / pitchY);
+    }
+    return "px" + std::to_string(picture.Left) + "," + std::to_string(picture.Top);
+}
+
+template <typename Element, typename Show>
+std::string Both(const std::array<Element, 2>& pair, Show show) {
+    return show(pair[0]) + "|" + show(pair[1]);
+}
+
+std::string CheckedItems(const bool* checked, std::size_t count, std::size_t first,
+                         const std::function<std::string(std::size_t)>& name) {
+    std::string items;
+    for (std::size_t i = first; i < count; ++i) {
+        if (checked[i]) {
+            items += (items.empty() ? "" : ",") + name(i);
+        }
+    }
+    return items.empty() ? "-" : items;
+}
+
+int ShownAnswerLabels(const DisplayModel& m) {
+    int shown = 0;
+    for (const auto& label : m.LabRes) {
+        shown += label.Visible ? 1 : 0;
+    }
+    return shown;
+}
+
+// One element of the screen: its name, whether it differs between two models (a cheap test
+// made before any text is built), its fields as text, and how to bring what was shown of it up
+// to date.
+struct Element {
+    std::string name;
+    std::function<bool(const DisplayModel&, const DisplayModel&)> same;
+    std::function<Fields(const DisplayModel&)> fields;
+    std::function<void(DisplayModel& shown, const DisplayModel& now)> copy;
+    // Told in the opening picture too; else only when it changes.
+    bool toldAtStart = true;
+    // The board cell the element belongs to, tested directly: most of a screen is cells.
+    int cell = -1;
+};
+
+template <auto Member>
+Element Whole(std::string name, std::function<Fields(const DisplayModel&)> fields) {
+    return {std::move(name),
+            [](const DisplayModel& a, const DisplayModel& b) { return Same(a.*Member, b.*Member); },
+            std::move(fields),
+            [](DisplayModel& shown, const DisplayModel& now) { shown.*Member = now.*Member; }};
+}
+
+Fields PictureFields(const PictureElement& picture) {
+    return {{"shown", YesNo(picture.Visible)},
+            {"picture", PictureName(picture.Bitmap)},
+            {"text", Quoted(picture.Printed)}};
+}
+
+const std::vector<Element>& Elements() {
+    static const std::vector<Element> elements = [] {
+        std::vector<Element> list;
+        list.push_back(Whole<&DisplayModel::Picbg>(
+            "pond", [](const DisplayModel& m) { return PictureFields(m.Picbg); }));
+        list.push_back(Whole<&DisplayModel::LabB>("top-labels", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.LabB, [](auto& l) { return YesNo(l.Visible); })},
+                          {"text", Both(m.LabB, [](auto& l) { return Quoted(l.Caption); })}};
+        }));
+        list.push_back(Whole<&DisplayModel::PicTboy>(
+            "status", [](const DisplayModel& m) { return PictureFields(m.PicTboy); }));
+        list.push_back(Whole<&DisplayModel::Label1>("score", [](const DisplayModel& m) {
+            return Fields{{"shown", YesNo(m.Label1.Visible)}, {"text", Quoted(m.Label1.Caption)}};
+        }));
+        list.push_back(Whole<&DisplayModel::LabBp>("preview", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.LabBp, [](auto& l) { return YesNo(l.Visible); })},
+                          {"text", Both(m.LabBp, [](auto& l) { return Quoted(l.Caption); })}};
+        }));
+        list.push_back(Whole<&DisplayModel::PicB>("tadpoles", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.PicB, [](auto& p) { return YesNo(p.Visible); })},
+                          {"picture", Both(m.PicB, [](auto& p) { return PictureName(p.Bitmap); })},
+                          {"text", Both(m.PicB, [](auto& p) { return Quoted(p.Printed); })},
+                          {"at", Both(m.PicB, [](auto& p) { return CellAt(p); })}};
+        }));
+        for (std::size_t n = 0; n < DisplayModel::kCells; ++n) {
+            const std::string name = "cell " + std::to_string(n % GameState::kCols) + "," +
+                                     std::to_string(n / GameState::kCols);
+            const auto same = [n](const DisplayModel& a, const DisplayModel& b) {
+                return Same(a.PicRes[n], b.PicRes[n]);
+            };
+            const auto copy = [n](DisplayModel& shown, const DisplayModel& now) {
+                shown.PicRes[n] = now.PicRes[n];
+            };
+            list.push_back({name, same,
+                            [n](const DisplayModel& m) { return PictureFields(m.PicRes[n]); }, copy,
+                            true, static_cast<int>(n)});
+            // A cell's pixels are the view's: they never change, so only a change is told.
+            list.push_back({name, same,
+                            [n](const DisplayModel& m) {
+                                return Fields{{"px", std::to_string(m.PicRes[n].Left) + "," +
+                                                         std::to_string(m.PicRes[n].Top)}};
+                            },
+                            copy, false, static_cast<int>(n)});
+        }
+        list.push_back({"answer-labels",
+                        [](const DisplayModel& a, const DisplayModel& b) {
+                            return ShownAnswerLabels(a) == ShownAnswerLabels(b);
+                        },
+                        [](const DisplayModel& m) {
+                            return Fields{{"shown", std::to_string(ShownAnswerLabels(m))}};
+                        },
+                        [](DisplayModel& shown, const DisplayModel& now) {
+                            for (std::size_t i = 0; i < now.LabRes.size(); ++i) {
+                                shown.LabRes[i].Visible = now.LabRes[i].Visible;
+                            }
+                        }});
+        list.push_back(
+            {"menu",
+             [](const DisplayModel& a, const DisplayModel& b) {
+                 return a.StartChecked == b.StartChecked && a.LevelChecked == b.LevelChecked;
+             },
+             [](const DisplayModel& m) {
+                 static constexpr std::array<const char*, 3> kLevels{"low", "medium", "high"};
+                 return Fields{{"start", CheckedItems(m.StartChecked.data(), m.StartChecked.size(),
+                                                      1, [](auto i) { return std::to_string(i); })},
+                               {"level", CheckedItems(m.LevelChecked.data(), m.LevelChecked.size(),
+                                                      0, [](auto i) { return kLevels[i]; })}};
+             },
+             [](DisplayModel& shown, const DisplayModel& now) {
+                 shown.StartChecked = now.StartChecked;
+                 shown.LevelChecked = now.LevelChecked;
+             }});
+        return list;
+    }();
+    return elements;
+}
+
+} // namespace
+
+void ScreenChanges(std::optional<DisplayModel>& shown, const DisplayModel& now,
+                   const std::function<void(const std::string&)>& emit) {
+    const bool first = !shown;
+    if (first) {
+        shown = now;
+    }
+    DisplayModel& before = *shown;
+    for (const Element& element : Elements()) {
+        if (first) {
+            if (!element.toldAtStart) {
+                continue;
+            }
+        } else if (element.cell >= 0 ? Same(before.PicRes[static_cast<std::size_t>(element.cell)],
+                                            now.PicRes[static_cast<std::size_t>(element.cell)])
+                                     : element.same(before, now)) {
+            continue;
+        }
+        const Fields fields = element.fields(now);
+        const Fields was = first ? Fields{} : element.fields(before);
+        std::string line = element.name;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (first || was[i].second != fields[i].second) {
+                line += std::string(" ") + fields[i].first + "=" + fields[i].second;
+            }
+        }
+        if (line.size() > element.name.size()) {
+            emit(line);
+        }
+    }
+    // Brought up to date only now: a cell's two elements both compare with what was shown.
+    if (!first) {
+        for (const Element& element : Elements()) {
+            if (element.cell >= 0 ? !Same(before.PicRes[static_cast<std::size_t>(element.cell)],
+                                          now.PicRes[static_cast<std::size_t>(element.cell)])
+                                  : !element.same(before, now)) {
+                element.copy(before, now);
+            }
+        }
+    }
+}
+
+} // namespace pondwise::testing
