@@ -1,0 +1,169 @@
+#include "ScriptedPlay.h"
+
+#include "BoardReading.h"
+#include "GameWindow.h"
+#include "Watchers.h"
+
+#include <QProcess>
+#include <cmath>
+
+namespace {
+
+const QString kLeaderboard = QStringLiteral("排行榜");
+constexpr double kLongestWaitForDealMs = 10000;
+constexpr double kRemovalPauseMs = 500;
+// From sending a pair's keys to the next deal, over the pauses the rules make: xdotool's start,
+// the keys' way through the X server, the Downs 5 ms apart and the landing itself. Measured
+// on the two shared cores of the test machine: at most 180 ms over 30 clean games under the
+// three servers (see the report of issue 23); twice that, so that a sound call that blocks
+// for a connection (a second or more) is caught while a busy machine is not.
+constexpr double kMostKeysToDealMs = 400;
+// The sweep seen from its first blank cell to its end, over its own steps: the leaderboard
+// window, made at the first game's end, may be the end seen. Measured at most 260 ms; with
+// room. Seen early by as long as a look at the board takes.
+constexpr double kMostSweepOverMs = 600;
+constexpr double kMostSweepSeenEarlyMs = 60;
+// Less than a pause of the rules may never be taken: the clocks agree to well under this.
+constexpr double kClockSlackMs = 5;
+
+QStringList withDelay(const QStringList& keys) {
+    return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")} +
+           keys;
+}
+
+// The monotonic clock's ms on the watchers' clock.
+double onOurClock(double monotonicMs) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const double monotonicNow =
+        static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    return monotonicMs - monotonicNow + nowMs();
+}
+
+// Waits for the draw that completes the deal `draws` counts up to; its time, or a negative
+// number when it does not come. The board is read meanwhile for a meeting when asked.
+double waitForDraws(const GameWindow& window, std::size_t draws, PlayedPair* watchMeeting) {
+    const double until = nowMs() + kLongestWaitForDealMs;
+    while (nowMs() < until) {
+        const std::vector<double> times = window.drawTimes();
+        if (times.size() >= draws) {
+            return onOurClock(times[draws - 1]);
+        }
+        if (watchMeeting != nullptr && watchMeeting->meetingSeenMs == 0) {
+            const double look = nowMs();
+            if (!readBoard(window.board()).cellsLooking(CellLook::SwimmingAway).empty()) {
+                watchMeeting->meetingSeenMs = look;
+            }
+        }
+        waitMs(watchMeeting != nullptr ? 1 : 3);
+    }
+    return -1;
+}
+
+} // namespace
+
+PlayedGame playScriptedGame(GameWindow& window, WindowWatch& windows, const ScriptedPlan& plan) {
+    PlayedGame game;
+    const std::size_t before = window.drawTimes().size();
+    window.chooseDemonstration();
+    QProcess keys;
+    for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
+        PlayedPair played;
+        // The preview at the start, then two draws at every deal.
+        played.dealtMs = waitForDraws(window, before + 2 * (i + 2),
+                                      i > 0 ? &game.pairs.back() : nullptr);
+        if (played.dealtMs < 0) {
+            game.failure = "pair " + QByteArray::number(static_cast<int>(i)) + " was not dealt";
+            return game;
+        }
+        keys.waitForFinished(3000);
+        played.keysSentMs = nowMs();
+        keys.start(QStringLiteral("xdotool"), withDelay(plan.pairs[i].keys));
+        game.pairs.push_back(played);
+    }
+    // The pair dealt onto the taken entry cells, then the tick that ends the game.
+    if (waitForDraws(window, before + 2 * (plan.pairs.size() + 2), &game.pairs.back()) < 0) {
+        game.failure = "the last pair did not land";
+        return game;
+    }
+    keys.waitForFinished(3000);
+    const std::size_t shownBefore = windows.shown(kLeaderboard).size();
+    game.endKeysMs = nowMs();
+    keys.start(QStringLiteral("xdotool"), withDelay(plan.endKeys));
+    const double until = nowMs() + kLongestWaitForDealMs;
+    while (nowMs() < until) {
+        const double look = nowMs();
+        const int blank = readBoard(window.board()).blankPrefix();
+        const std::vector<WindowShown> shown = windows.shown(kLeaderboard);
+        if (blank > 0 && game.sweepSeenMs == 0) {
+            game.sweepSeenMs = look;
+        }
+        if (shown.size() > shownBefore) {
+            game.leaderboardMs = shown.back().ms;
+            game.sweepEndMs = game.sweepEndMs == 0 ? shown.back().ms : game.sweepEndMs;
+            break;
+        }
+        if (blank == 60 && game.sweepEndMs == 0) {
+            game.sweepEndMs = look;
+            if (shownBefore > 0) {
+                game.leaderboardMs = look;
+                break;
+            }
+        }
+        waitMs(1);
+    }
+    keys.waitForFinished(3000);
+    if (game.sweepSeenMs == 0 || game.sweepEndMs == 0) {
+        game.failure = "the game did not end with its sweep";
+    }
+    return game;
+}
+
+QByteArray paceFaults(const ScriptedPlan& plan, const PlayedGame& game, QByteArray* details) {
+    QByteArray faults;
+    QByteArray figures("keys to the next deal, less the rules' pauses (ms):");
+    for (std::size_t i = 0; i + 1 < game.pairs.size(); ++i) {
+        const double pauses = plan.pairs[i].removalSteps * kRemovalPauseMs;
+        const double took = game.pairs[i + 1].dealtMs - game.pairs[i].keysSentMs;
+        figures += ' ' + QByteArray::number(took - pauses, 'f', 0);
+        if (plan.pairs[i].removalSteps > 0) {
+            figures += "(+" + QByteArray::number(plan.pairs[i].removalSteps) + "x500)";
+        }
+        if (took < pauses - kClockSlackMs || took > pauses + kMostKeysToDealMs) {
+            faults += "\n  pair " + QByteArray::number(static_cast<int>(i)) + ": " +
+                      QByteArray::number(took, 'f', 0) + " ms from its keys to the next deal, " +
+                      QByteArray::number(pauses, 'f', 0) + " ms of it the rules' pauses";
+        }
+    }
+    // The sweep's first step comes with the end key's tick; its last one 59 steps later.
+    const double stepsAfterFirst = (plan.sweepSteps - 1) * plan.sweepStepMs;
+    const double toSweep = game.sweepSeenMs - game.endKeysMs;
+    const double sweep = game.sweepEndMs - game.sweepSeenMs;
+    figures += "; end key to the sweep " + QByteArray::number(toSweep, 'f', 0) +
+               " ms, the sweep seen for " + QByteArray::number(sweep, 'f', 0) + " ms (" +
+               QByteArray::number(stepsAfterFirst, 'f', 0) + " ms of steps)";
+    if (toSweep > kMostKeysToDealMs) {
+        faults += "\n  the end: " + QByteArray::number(toSweep, 'f', 0) +
+                  " ms from the last key to the sweep";
+    }
+    if (sweep < stepsAfterFirst - kMostSweepSeenEarlyMs ||
+        sweep > stepsAfterFirst + kMostSweepOverMs) {
+        faults += "\n  the sweep took " + QByteArray::number(sweep, 'f', 0) + " ms";
+    }
+    if (details != nullptr) {
+        *details = figures;
+    }
+    return faults;
+}
+
+QByteArray meetingsSeenFaults(const ScriptedPlan& plan, const PlayedGame& game) {
+    QByteArray faults;
+    for (std::size_t i = 0; i < game.pairs.size(); ++i) {
+        const bool seen = game.pairs[i].meetingSeenMs > 0;
+        if (seen != plan.pairs[i].meeting) {
+            faults += "\n  pair " + QByteArray::number(static_cast<int>(i)) +
+                      (seen ? ": a meeting seen where none was due" : ": its meeting not seen");
+        }
+    }
+    return faults;
+}
