@@ -8,8 +8,7 @@
 
 namespace pondwise {
 
-QtPlatform::QtPlatform(SoundPlayer& sounds)
-    : sounds_(sounds), chance_(newChanceSource()) {
+QtPlatform::QtPlatform(SoundPlayer& sounds) : sounds_(sounds), chance_(newChanceSource()) {
     tick_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick_, &QTimer::timeout, [this] {
         if (onTick_) {

@@ -1,8 +1,9 @@
 // The scripted game holds what the end-to-end tests rely on, every time: worked out by the
 // rules under a virtual clock, so that a change to the script or to the rules that loses one of
 // these events fails here, not as a sound test that has nothing left to check.
-#include "ScriptedGame.h"
 #include "ScriptedPlan.h"
+
+#include "ScriptedGame.h"
 
 #include <gtest/gtest.h>
 

@@ -125,8 +125,8 @@ void measure(const std::vector<float>& samples, std::size_t end, const Heard* ne
             if (played + gone < reference.size() && gone < nextSound.size()) {
                 h.leftAfterCut = sound::leftOfOld(
                     samples, next->onset + gone,
-                    std::span(nextSound).subspan(gone, std::min(nextSound.size() - gone,
-                                                                msToSamples(kShortestMatchMs))),
+                    std::span(nextSound).subspan(
+                        gone, std::min(nextSound.size() - gone, msToSamples(kShortestMatchMs))),
                     std::span(reference).subspan(played + gone));
             }
         }
@@ -209,8 +209,8 @@ double loudestBetweenSounds(const std::vector<float>& samples, const std::vector
         if (!h.found) {
             continue;
         }
-        const std::size_t end = std::min(samples.size(), h.onset + msToSamples(h.heardMs) +
-                                                             msToSamples(kRingingMs));
+        const std::size_t end =
+            std::min(samples.size(), h.onset + msToSamples(h.heardMs) + msToSamples(kRingingMs));
         std::fill(inSound.begin() + static_cast<long>(h.onset),
                   inSound.begin() + static_cast<long>(end), true);
     }
@@ -218,8 +218,8 @@ double loudestBetweenSounds(const std::vector<float>& samples, const std::vector
     double loudest = -std::numeric_limits<double>::infinity();
     for (std::size_t at = 0; at + kBlock <= samples.size(); at += kBlock) {
         if (std::find(inSound.begin() + static_cast<long>(at),
-                      inSound.begin() + static_cast<long>(at + kBlock), true) ==
-            inSound.begin() + static_cast<long>(at + kBlock)) {
+                      inSound.begin() + static_cast<long>(at + kBlock),
+                      true) == inSound.begin() + static_cast<long>(at + kBlock)) {
             loudest = std::max(loudest, sound::rmsDbfs(std::span(samples).subspan(at, kBlock)));
         }
     }

@@ -12,17 +12,20 @@ namespace {
 const QString kLeaderboard = QStringLiteral("排行榜");
 constexpr double kLongestWaitForDealMs = 10000;
 constexpr double kRemovalPauseMs = 500;
-// From sending a pair's keys to the next deal, over the pauses the rules make: xdotool's start,
-// the keys' way through the X server, the Downs 5 ms apart and the landing itself. Measured
-// on the two shared cores of the test machine: at most 180 ms over 30 clean games under the
-// three servers (see the report of issue 23); twice that, so that a sound call that blocks
-// for a connection (a second or more) is caught while a busy machine is not.
-constexpr double kMostKeysToDealMs = 400;
-// The sweep seen from its first blank cell to its end, over its own steps: the leaderboard
-// window, made at the first game's end, may be the end seen. Measured at most 260 ms; with
-// room. Seen early by as long as a look at the board takes.
-constexpr double kMostSweepOverMs = 600;
+// From sending a pair's keys (or from its deal, where they went before it) to the next deal,
+// over the pauses the rules make: xdotool's start, the keys' way through the X server, the
+// Downs 5 ms apart and the landing itself. Measured over the clean runs of issue 23 on two
+// cores shared with two other developers' builds (load 6 to 8): 15 to 590 ms. The bound is
+// that with a margin, and still below the 1.5 s of a sound call that blocks for a connection.
+constexpr double kMostKeysToDealMs = 1000;
+// The sweep seen from its first blank cell to its end, over its own 59 steps after the first:
+// each step paints a cell, which a starved machine does late. Measured 80 to 1370 ms over the
+// steps on the same loaded machine; 560 to 600 ms when the machine is not starved. The lower
+// bound holds firm: the steps are never cut short. Seen early by as long as a look takes.
+constexpr double kMostSweepOverMs = 2000;
 constexpr double kMostSweepSeenEarlyMs = 60;
+// Keys sent after a meeting was seen arrive during its half-second pause.
+constexpr double kKeysAfterMeetingSeenMs = 100;
 // Less than a pause of the rules may never be taken: the clocks agree to well under this.
 constexpr double kClockSlackMs = 5;
 
@@ -69,16 +72,40 @@ PlayedGame playScriptedGame(GameWindow& window, WindowWatch& windows, const Scri
     QProcess keys;
     for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
         PlayedPair played;
+        // After a meeting of one removal step the pair's keys go during the pause, a moment
+        // after the meeting is seen: held back until the pause is over, they drop the pair as
+        // soon as it is dealt, and its meeting sound cuts off the last one whatever the
+        // machine's pace. (Before a cascade's second pause the game would take them and drop
+        // them, as it does every Down during a removal.)
+        const bool early = i > 0 && plan.pairs[i - 1].removalSteps == 1;
+        if (early) {
+            PlayedPair& last = game.pairs.back();
+            const double until = nowMs() + kLongestWaitForDealMs;
+            while (last.meetingSeenMs == 0 && window.drawTimes().size() < before + 2 * (i + 2) &&
+                   nowMs() < until) {
+                const double look = nowMs();
+                if (!readBoard(window.board()).cellsLooking(CellLook::SwimmingAway).empty()) {
+                    last.meetingSeenMs = look;
+                }
+                waitMs(1);
+            }
+            waitMs(std::max(0.0, last.meetingSeenMs + kKeysAfterMeetingSeenMs - nowMs()));
+            keys.waitForFinished(3000);
+            played.keysSentMs = nowMs();
+            keys.start(QStringLiteral("xdotool"), withDelay(plan.pairs[i].keys));
+        }
         // The preview at the start, then two draws at every deal.
-        played.dealtMs = waitForDraws(window, before + 2 * (i + 2),
-                                      i > 0 ? &game.pairs.back() : nullptr);
+        played.dealtMs =
+            waitForDraws(window, before + 2 * (i + 2), i > 0 ? &game.pairs.back() : nullptr);
         if (played.dealtMs < 0) {
             game.failure = "pair " + QByteArray::number(static_cast<int>(i)) + " was not dealt";
             return game;
         }
-        keys.waitForFinished(3000);
-        played.keysSentMs = nowMs();
-        keys.start(QStringLiteral("xdotool"), withDelay(plan.pairs[i].keys));
+        if (!early) {
+            keys.waitForFinished(3000);
+            played.keysSentMs = nowMs();
+            keys.start(QStringLiteral("xdotool"), withDelay(plan.pairs[i].keys));
+        }
         game.pairs.push_back(played);
     }
     // The pair dealt onto the taken entry cells, then the tick that ends the game.
@@ -124,7 +151,9 @@ QByteArray paceFaults(const ScriptedPlan& plan, const PlayedGame& game, QByteArr
     QByteArray figures("keys to the next deal, less the rules' pauses (ms):");
     for (std::size_t i = 0; i + 1 < game.pairs.size(); ++i) {
         const double pauses = plan.pairs[i].removalSteps * kRemovalPauseMs;
-        const double took = game.pairs[i + 1].dealtMs - game.pairs[i].keysSentMs;
+        // Keys sent during the last pause wait for the deal.
+        const double took =
+            game.pairs[i + 1].dealtMs - std::max(game.pairs[i].keysSentMs, game.pairs[i].dealtMs);
         figures += ' ' + QByteArray::number(took - pauses, 'f', 0);
         if (plan.pairs[i].removalSteps > 0) {
             figures += "(+" + QByteArray::number(plan.pairs[i].removalSteps) + "x500)";

@@ -200,8 +200,8 @@ std::size_t audibleUntil(std::span<const float> samples, std::size_t from, std::
     return until;
 }
 
-double leftOfOld(std::span<const float> recording, std::size_t start,
-                 std::span<const float> next, std::span<const float> old) {
+double leftOfOld(std::span<const float> recording, std::size_t start, std::span<const float> next,
+                 std::span<const float> old) {
     double nn = 0;
     double oo = 0;
     double no = 0;

@@ -55,8 +55,8 @@ std::size_t firstMatching(std::span<const float> recording, std::span<const floa
 // How much of `old` is still in the recording from `start` on, beside `next`, both aligned to
 // `start`: the old sound's amplitude relative to the new one's, by least squares over the
 // length of `next` (0 when it is gone, 1 when both play at once).
-double leftOfOld(std::span<const float> recording, std::size_t start,
-                 std::span<const float> next, std::span<const float> old);
+double leftOfOld(std::span<const float> recording, std::size_t start, std::span<const float> next,
+                 std::span<const float> old);
 
 // The level of a stretch, in dB below full scale (RMS); -infinity for digital silence.
 double rmsDbfs(std::span<const float> samples);

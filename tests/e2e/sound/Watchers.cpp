@@ -50,7 +50,7 @@ template <typename Done> bool waitFor(Done done, double ms) {
 } // namespace
 
 MonitorTraits monitorTraits(const QByteArray& server) {
-    constexpr double kPipeWireUnrecordedStartMs = 200;
+    constexpr double kPipeWireUnrecordedStartMs = 25;
     constexpr double kPulseAudioUnrecordedStartMs = 30;
     if (server == "pipewire") {
         return {2, kPipeWireUnrecordedStartMs, 0, 1};
