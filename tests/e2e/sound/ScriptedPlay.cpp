@@ -43,6 +43,17 @@ double onOurClock(double monotonicMs) {
     return monotonicMs - monotonicNow + nowMs();
 }
 
+// A meeting shows for its half-second pause; a frame left over from the last one, only until
+// the next paint.
+constexpr double kMeetingShownAtLeastMs = 200;
+
+void noteMeeting(const GameWindow& window, double look, PlayedPair& pair) {
+    if (!readBoard(window.board()).cellsLooking(CellLook::SwimmingAway).empty()) {
+        pair.meetingSeenMs = pair.meetingSeenMs == 0 ? look : pair.meetingSeenMs;
+        pair.meetingLastSeenMs = look;
+    }
+}
+
 // Waits for the draw that completes the deal `draws` counts up to; its time, or a negative
 // number when it does not come. The board is read meanwhile for a meeting when asked.
 double waitForDraws(const GameWindow& window, std::size_t draws, PlayedPair* watchMeeting) {
@@ -52,11 +63,9 @@ double waitForDraws(const GameWindow& window, std::size_t draws, PlayedPair* wat
         if (times.size() >= draws) {
             return onOurClock(times[draws - 1]);
         }
-        if (watchMeeting != nullptr && watchMeeting->meetingSeenMs == 0) {
+        if (watchMeeting != nullptr) {
             const double look = nowMs();
-            if (!readBoard(window.board()).cellsLooking(CellLook::SwimmingAway).empty()) {
-                watchMeeting->meetingSeenMs = look;
-            }
+            noteMeeting(window, look, *watchMeeting);
         }
         waitMs(watchMeeting != nullptr ? 1 : 3);
     }
@@ -83,10 +92,7 @@ PlayedGame playScriptedGame(GameWindow& window, WindowWatch& windows, const Scri
             const double until = nowMs() + kLongestWaitForDealMs;
             while (last.meetingSeenMs == 0 && window.drawTimes().size() < before + 2 * (i + 2) &&
                    nowMs() < until) {
-                const double look = nowMs();
-                if (!readBoard(window.board()).cellsLooking(CellLook::SwimmingAway).empty()) {
-                    last.meetingSeenMs = look;
-                }
+                noteMeeting(window, nowMs(), last);
                 waitMs(1);
             }
             waitMs(std::max(0.0, last.meetingSeenMs + kKeysAfterMeetingSeenMs - nowMs()));
@@ -188,7 +194,9 @@ QByteArray paceFaults(const ScriptedPlan& plan, const PlayedGame& game, QByteArr
 QByteArray meetingsSeenFaults(const ScriptedPlan& plan, const PlayedGame& game) {
     QByteArray faults;
     for (std::size_t i = 0; i < game.pairs.size(); ++i) {
-        const bool seen = game.pairs[i].meetingSeenMs > 0;
+        const PlayedPair& pair = game.pairs[i];
+        const bool seen = pair.meetingSeenMs > 0 &&
+                          pair.meetingLastSeenMs - pair.meetingSeenMs >= kMeetingShownAtLeastMs;
         if (seen != plan.pairs[i].meeting) {
             faults += "\n  pair " + QByteArray::number(static_cast<int>(i)) +
                       (seen ? ": a meeting seen where none was due" : ": its meeting not seen");

@@ -16,8 +16,10 @@ struct PlayedPair {
     // When the game dealt the pair (its log), and when its keys were sent.
     double dealtMs = 0;
     double keysSentMs = 0;
-    // When tadpoles swimming away were first seen on the board after its keys; 0 for never.
+    // When tadpoles swimming away were first and last seen on the board after its keys; 0 for
+    // never. The screen may still show the last meeting for a moment after the deal.
     double meetingSeenMs = 0;
+    double meetingLastSeenMs = 0;
 };
 
 struct PlayedGame {
