@@ -19,17 +19,27 @@ const QString kLeaderboard = QStringLiteral("排行榜");
 // A second ending, where the game goes on after its end, has come 3 to 5 s after the first.
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
-// TOLERANCES: set from clean runs below.
+// The figures beside each bound are the spread of 20 clean games on each server (PulseAudio,
+// PipeWire) on two cores shared with two other developers' builds (issue 23).
+// Every sound matches its file at 0.991 to 1.000 where heard whole from its start; noise 6 dB
+// below the signal already brings it under 0.9.
 constexpr double kLeastCorrelation = 0.98;
+// The end sound is heard 1985 ms of its 2000 (the last 5 ms block is below the faint level).
 constexpr double kRewardLengthToleranceMs = 50;
-// A meeting sound heard whole ends where the sound does, but for the resamplers' ringing.
+// A meeting sound heard whole is heard 748 ms of its 750 in every game: neither a tail nor a
+// loop after its end passes.
 constexpr double kMostOverLengthMs = 30;
-// A meeting sound starts where tadpoles were first seen swimming away.
-constexpr double kHeardBeforeSeenMs = 100;
-constexpr double kHeardAfterSeenMs = 150;
-// Of a sound cut off, what is left beside the next one kGoneWithinMs after it starts:
-// -20 dB of itself at most.
+// A meeting sound starts where tadpoles were first seen swimming away: measured -98 to +126 ms
+// (the recording's clock tells when the server mixed the samples; the screen is read a look
+// late, later for a pair dropped by keys sent during the last pause). Twice that, and still a
+// quarter of the half-second pause that parts two meetings.
+constexpr double kHeardBeforeSeenMs = 200;
+constexpr double kHeardAfterSeenMs = 250;
+// Of a sound cut off, what is left beside the next one kGoneWithinMs after it starts: measured
+// at most 0.029 of itself; at most 0.1 (-20 dB) passes.
 constexpr double kMostLeftAfterCut = 0.1;
+// Between the sounds the server's output stays below this, in every 10 ms: measured digital
+// silence, once -110.7 dBFS.
 // Between the sounds the server's output stays below this, in every 10 ms.
 constexpr double kSilenceDbfs = -60;
 

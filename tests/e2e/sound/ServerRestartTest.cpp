@@ -16,6 +16,7 @@
 
 namespace {
 
+// As in ServerGameTest: a sound heard whole matches at 0.991 or better.
 constexpr double kLeastCorrelation = 0.98;
 // Restarting a server on a busy machine has taken a few seconds.
 constexpr double kLongestRestartMs = 15000;

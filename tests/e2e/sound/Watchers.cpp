@@ -50,6 +50,8 @@ template <typename Done> bool waitFor(Done done, double ms) {
 } // namespace
 
 MonitorTraits monitorTraits(const QByteArray& server) {
+    // Measured over 20 clean games each: PipeWire lacked nothing of 80 meeting sounds' starts
+    // and 20 end sounds'; PulseAudio 19 ms (once 7 ms) of every one.
     constexpr double kPipeWireUnrecordedStartMs = 25;
     constexpr double kPulseAudioUnrecordedStartMs = 30;
     if (server == "pipewire") {
