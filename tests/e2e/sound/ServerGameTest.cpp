@@ -19,8 +19,9 @@ const QString kLeaderboard = QStringLiteral("排行榜");
 // A second ending, where the game goes on after its end, has come 3 to 5 s after the first.
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
-// The figures beside each bound are the spread of 20 clean games on each server (PulseAudio,
-// PipeWire) on two cores shared with two other developers' builds (issue 23).
+// The figures beside each bound are the spread of 10 clean games on each server (PulseAudio,
+// PipeWire) and 8 more at a heavier load, on two cores shared with two other developers'
+// builds.
 // Every sound matches its file at 0.991 to 1.000 where heard whole from its start; noise 6 dB
 // below the signal already brings it under 0.9.
 constexpr double kLeastCorrelation = 0.98;

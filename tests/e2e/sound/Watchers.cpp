@@ -50,8 +50,10 @@ template <typename Done> bool waitFor(Done done, double ms) {
 } // namespace
 
 MonitorTraits monitorTraits(const QByteArray& server) {
-    // Measured over 20 clean games each: PipeWire lacked nothing of 80 meeting sounds' starts
-    // and 20 end sounds'; PulseAudio 19 ms (once 7 ms) of every one.
+    // Measured over 10 games each on a shared machine: PipeWire lacked nothing of 40 meeting
+    // sounds' starts nor of 10 end sounds'; PulseAudio 19 ms (once 7 ms) of every one. Under
+    // heavier load (8 more games at a load of 6 to 8 on two cores) PipeWire once lacked 329 ms
+    // of a meeting sound: the test fails then, as it should where a player would miss it.
     constexpr double kPipeWireUnrecordedStartMs = 25;
     constexpr double kPulseAudioUnrecordedStartMs = 30;
     if (server == "pipewire") {
