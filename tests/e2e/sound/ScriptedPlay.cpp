@@ -14,14 +14,14 @@ constexpr double kLongestWaitForDealMs = 10000;
 constexpr double kRemovalPauseMs = 500;
 // From sending a pair's keys (or from its deal, where they went before it) to the next deal,
 // over the pauses the rules make: xdotool's start, the keys' way through the X server, the
-// Downs 5 ms apart and the landing itself. Measured over the clean runs of issue 23 on two
-// cores shared with two other developers' builds (load 6 to 8): 15 to 590 ms. The bound is
-// that with a margin, and still below the 1.5 s of a sound call that blocks for a connection.
+// Downs 5 ms apart and the landing itself. Measured over 28 clean games on two cores shared
+// with two other developers' builds (load 3 to 8): 15 to 590 ms. The bound is that with a
+// margin, and still below the 1.5 s of a sound call that blocks for a connection.
 constexpr double kMostKeysToDealMs = 1000;
 // The sweep seen from its first blank cell to its end, over its own 59 steps after the first:
-// each step paints a cell, which a starved machine does late. Measured 80 to 1370 ms over the
-// steps on the same loaded machine; 560 to 600 ms when the machine is not starved. The lower
-// bound holds firm: the steps are never cut short. Seen early by as long as a look takes.
+// each step paints a cell, which a starved machine does late. Measured 80 to 400 ms over the
+// steps at a load of 3 to 5 on two cores, up to 1370 ms at a load of 6 to 8. The lower bound
+// holds firm: the steps are never cut short. Seen early by as long as a look takes.
 constexpr double kMostSweepOverMs = 2000;
 constexpr double kMostSweepSeenEarlyMs = 60;
 // Keys sent after a meeting was seen arrive during its half-second pause.
