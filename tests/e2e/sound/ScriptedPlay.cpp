@@ -95,7 +95,11 @@ PlayedGame playScriptedGame(GameWindow& window, WindowWatch& windows, const Scri
                 noteMeeting(window, nowMs(), last);
                 waitMs(1);
             }
-            waitMs(std::max(0.0, last.meetingSeenMs + kKeysAfterMeetingSeenMs - nowMs()));
+            // Looking on meanwhile: a look missed is a meeting that may go unseen.
+            while (nowMs() < last.meetingSeenMs + kKeysAfterMeetingSeenMs) {
+                noteMeeting(window, nowMs(), last);
+                waitMs(1);
+            }
             keys.waitForFinished(3000);
             played.keysSentMs = nowMs();
             keys.start(QStringLiteral("xdotool"), withDelay(plan.pairs[i].keys));
@@ -200,6 +204,12 @@ QByteArray meetingsSeenFaults(const ScriptedPlan& plan, const PlayedGame& game) 
         if (seen != plan.pairs[i].meeting) {
             faults += "\n  pair " + QByteArray::number(static_cast<int>(i)) +
                       (seen ? ": a meeting seen where none was due" : ": its meeting not seen");
+            if (pair.meetingSeenMs > 0) {
+                faults += " (tadpoles swimming away seen from " +
+                          QByteArray::number(pair.meetingSeenMs - pair.dealtMs, 'f', 0) + " to " +
+                          QByteArray::number(pair.meetingLastSeenMs - pair.dealtMs, 'f', 0) +
+                          " ms after its deal)";
+            }
         }
     }
     return faults;
