@@ -5,12 +5,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QWidget>
-#include <random>
 
 namespace pondwise {
 
-QtPlatform::QtPlatform(SoundPlayer& sounds)
-    : sounds_(sounds), random_(QRandomGenerator::system()->generate()) {
+QtPlatform::QtPlatform(SoundPlayer& sounds) : sounds_(sounds), chance_(newChanceSource()) {
     tick_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick_, &QTimer::timeout, [this] {
         if (onTick_) {
@@ -53,10 +51,8 @@ void QtPlatform::PlaySound(int number, bool waitForEnd) {
     }
 }
 
-// Uniform over [0, bound) with no bias at all, also where bound does not divide 2^32.
 int QtPlatform::Random(int bound) {
-    std::uniform_int_distribution<int> draw(0, bound - 1);
-    return draw(random_);
+    return chance_->draw(bound);
 }
 
 void QtPlatform::TimerChanged(const TimerElement& timer) {

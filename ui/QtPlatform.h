@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ChanceSource.h"
 #include "Platform.h"
 
 #include <QList>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <functional>
 
@@ -51,8 +51,7 @@ class QtPlatform : public Platform {
     QTimer tick_;
     std::function<void()> onTick_;
     std::function<void(int, std::int32_t)> onGameEnded_;
-    // Seeded once per run from the system's entropy source.
-    QRandomGenerator random_;
+    std::unique_ptr<ChanceSource> chance_;
     QList<QEventLoop*> pauses_;
     bool stopped_ = false;
 };

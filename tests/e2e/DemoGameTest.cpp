@@ -125,6 +125,15 @@ class DemoGameTest : public QObject {
 
     BoardReading read() const { return readBoard(window_.board()); }
 
+    // A read that notes tadpoles swimming away: a meeting, shown for half a second.
+    BoardReading readNoting() const {
+        BoardReading reading = read();
+        swimmingSeen_ = swimmingSeen_ || !reading.cellsLooking(CellLook::SwimmingAway).empty();
+        return reading;
+    }
+    // Since the last Down key of a pair: whether any read showed a meeting.
+    mutable bool swimmingSeen_ = false;
+
     // Keys reach a slow build (the sanitizers', on a busy machine) late. The board is read until
     // it has changed from `before` (a shift against a wall changes nothing, so this wait is
     // bounded), then until it holds still, or until the end sweep is seen under way, which never
@@ -136,12 +145,12 @@ class DemoGameTest : public QObject {
         BoardReading last;
         do {
             QThread::msleep(kSettleMs);
-            last = read();
+            last = readNoting();
         } while (last.picture() == before.picture() && clock.elapsed() < kChangeWithinMs);
         clock.restart();
         while (clock.elapsed() < kStillWithinMs && last.blankPrefix() < 6) {
             QThread::msleep(kSettleMs);
-            BoardReading now = read();
+            BoardReading now = readNoting();
             if (now.picture() == last.picture()) {
                 return now;
             }
@@ -205,6 +214,7 @@ class DemoGameTest : public QObject {
             const std::vector<int> before = reading.cellsLooking(CellLook::Tadpole);
             const std::size_t settledBefore = settledCells(reading);
             const qint64 gap = sinceLastRead.restart();
+            swimmingSeen_ = false;
             reading = pressAndRead({QStringLiteral("Down")}, reading);
             seen.meeting = seen.meeting || !reading.cellsLooking(CellLook::SwimmingAway).empty();
             if (reading.blankPrefix() >= 6) {
@@ -222,11 +232,15 @@ class DemoGameTest : public QObject {
                 };
                 const bool where = settled(before[0]) && settled(before[1]);
                 const bool rowLower = settled(before[0] + 6) && settled(before[1] + 6);
-                // On a busy machine the look can come after the landing's meeting has been
-                // cleared and the columns have sunk: fewer cells are settled than the pair added.
-                const bool clearedUnseen = settledCells(reading) < settledBefore + 2;
+                // On a busy machine the look that settles can come after the landing's meeting
+                // has been cleared and the columns have sunk: fewer cells are settled than the
+                // pair added. The meeting itself shows for half a second, so one of the looks
+                // taken since the key has seen it; a pair that vanished without one is a fault.
+                const bool clearedAfterAMeeting =
+                    settledCells(reading) < settledBefore + 2 && swimmingSeen_;
                 [&] {
-                    QVERIFY2(where || rowLower || clearedUnseen, qPrintable(describe(reading)));
+                    QVERIFY2(where || rowLower || clearedAfterAMeeting,
+                             qPrintable(describe(reading)));
                 }();
                 ++seen.settledLandings;
                 return false;

@@ -31,7 +31,7 @@ QString firstWindowNamed(const QString& title, int seconds) {
 }
 } // namespace
 
-GameWindow::GameWindow(bool keepOutput) : keepOutput_(keepOutput) {}
+GameWindow::GameWindow(bool keepOutput, Build build) : keepOutput_(keepOutput), build_(build) {}
 
 GameWindow::~GameWindow() {
     if (program_.state() != QProcess::NotRunning) {
@@ -41,9 +41,12 @@ GameWindow::~GameWindow() {
 }
 
 bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
-                      QProcessEnvironment environment) {
+                      QProcessEnvironment environment, GameWindow::Build build) {
     const QString copy = folder.filePath(QStringLiteral("pondwise"));
-    if (!QFile::copy(QStringLiteral(PONDWISE_PROGRAM), copy)) {
+    const QString programFile = build == GameWindow::Build::Scripted
+                                    ? QStringLiteral(PONDWISE_SCRIPTED_PROGRAM)
+                                    : QStringLiteral(PONDWISE_PROGRAM);
+    if (!QFile::copy(programFile, copy)) {
         return false;
     }
     // The sound library goes beside the copy, where the program looks for it first.
@@ -64,7 +67,7 @@ bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
 bool GameWindow::start() {
     program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels
                                                : QProcess::ForwardedErrorChannel);
-    if (!startProgramCopy(program_, folder_, QProcessEnvironment::systemEnvironment())) {
+    if (!startProgramCopy(program_, folder_, QProcessEnvironment::systemEnvironment(), build_)) {
         return false;
     }
     window_ = firstWindowNamed(QStringLiteral("^Pondwise$"), 15);
@@ -121,6 +124,24 @@ QString GameWindow::findWindow(const QString& title, int seconds) {
 QByteArray GameWindow::output() {
     output_ += program_.readAll();
     return output_;
+}
+
+std::vector<double> GameWindow::drawTimes() const {
+    QFile log(folder_.filePath(QStringLiteral("draws.log")));
+    std::vector<double> times;
+    if (!log.open(QIODevice::ReadOnly)) {
+        return times;
+    }
+    // Each line: the bound, the value and the moment; a line still being written is left for
+    // the next read.
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split(' ');
+        if (fields.size() == 3) {
+            times.push_back(fields[2].toDouble());
+        }
+    }
+    return times;
 }
 
 QImage GameWindow::board() const {

@@ -5,14 +5,17 @@
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 // The game program running from a temporary copy of itself, so that its leaderboard files land
 // in a folder of their own, driven with xdotool and watched through the X screen.
 class GameWindow {
   public:
+    // The program as shipped, or its build that deals the scripted game (ScriptedGame.h).
+    enum class Build { Shipped, Scripted };
     // With `keepOutput` what the program writes to its standard output and error is kept for
     // output() rather than passed on.
-    explicit GameWindow(bool keepOutput = false);
+    explicit GameWindow(bool keepOutput = false, Build build = Build::Shipped);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -47,9 +50,12 @@ class GameWindow {
     [[nodiscard]] bool isRunning() const { return program_.state() == QProcess::Running; }
     // Everything the program has written so far, when its output is kept.
     [[nodiscard]] QByteArray output();
+    // When the scripted build made each of its draws so far, on the monotonic clock (ms).
+    [[nodiscard]] std::vector<double> drawTimes() const;
 
   private:
     bool keepOutput_;
+    Build build_;
     QByteArray output_;
     QTemporaryDir folder_;
     QProcess program_;
@@ -60,7 +66,8 @@ class GameWindow {
 // Starts the program from a copy of itself in `folder`, with its sound library beside it, so that
 // its leaderboard files, practice record and settings land in that folder too.
 bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
-                      QProcessEnvironment environment);
+                      QProcessEnvironment environment,
+                      GameWindow::Build build = GameWindow::Build::Shipped);
 
 // Runs a command to its end within `timeoutMs` and gives its standard output.
 QString runCommand(const QString& program, const QStringList& arguments, int timeoutMs = 10000);

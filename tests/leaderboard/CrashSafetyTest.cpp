@@ -4,10 +4,13 @@
 #include "LeaderboardFile.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -71,6 +74,17 @@ class CrashSafetyTest : public ::testing::Test {
         return files;
     }
 
+    // Their names, to tell what one writer left from what the ones before it did.
+    std::set<std::string> OtherFileNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            if (entry.path() != path) {
+                names.insert(entry.path().filename().string());
+            }
+        }
+        return names;
+    }
+
     // Runs a rewrite in a child whose files may grow to `limit` bytes at most, and waits for
     // it. With SIGXFSZ at its default the child is killed when it writes past the limit.
     int RewriteInChildWithSizeLimit(rlim_t limit, bool killedAtLimit) const {
@@ -121,7 +135,12 @@ TEST_F(CrashSafetyTest, AProcessKilledAtARandomMomentOfRewritingLeavesOneWholeLi
     std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
     const ListEntries newEntries = NewEntries();
     int sawNew = 0;
+    // A killed writer leaves its temporary file behind only when the kill came between making
+    // it and giving it the list's name: the rounds that prove a kill landed in the middle of a
+    // write, where a torn list could come from.
+    int killedMidWrite = 0;
     for (int round = 0; round < 60; ++round) {
+        const std::set<std::string> leftBefore = OtherFileNames();
         const pid_t child = ::fork();
         if (child == 0) {
             for (;;) {
@@ -135,9 +154,16 @@ TEST_F(CrashSafetyTest, AProcessKilledAtARandomMomentOfRewritingLeavesOneWholeLi
         const ListEntries read = ReadBack();
         ASSERT_TRUE(read == oldEntries || read == newEntries) << "round " << round;
         sawNew += read == newEntries;
+        const std::set<std::string> leftAfter = OtherFileNames();
+        killedMidWrite += std::any_of(leftAfter.begin(), leftAfter.end(), [&](const auto& name) {
+            return leftBefore.count(name) == 0;
+        });
     }
     RecordProperty("rounds that found the new list", sawNew);
-    RecordProperty("files left beside the list by the killed writers", OtherFiles());
+    RecordProperty("rounds whose kill landed in the middle of a write", killedMidWrite);
+    // Kills that all came before the first write, or between whole writes, would prove nothing.
+    EXPECT_GT(killedMidWrite, 0);
+    EXPECT_GT(sawNew, 0);
     ASSERT_TRUE(pondwise::WriteListFile(path, oldEntries));
     EXPECT_EQ(OtherFiles(), 0) << "the next write clears what the killed writers left";
 }

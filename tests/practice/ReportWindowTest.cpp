@@ -111,6 +111,42 @@ class ReportWindowTest : public QObject {
         QCOMPARE(window.details()->text(), counts);
     }
 
+    // The colours a parent reads by, as the README gives them: green for a fact met every
+    // time, yellow for one sometimes missed, red for one missed more often than found, grey for
+    // one not practised yet. Told by hue and by how grey the painted cell is, so that a softer
+    // shade passes and a swapped one does not.
+    void coloursMeanWhatTheReadmeSays() {
+        TempFolder folder;
+        const auto file = folder.path() / "practice.sqlite3";
+        SeedRecord(file);
+        ReportWindow window(QString::fromStdString(file.string()));
+        window.showSet(2);
+        struct Expected {
+            int first, second;
+            const char* meaning;
+            int leastHue, mostHue; // degrees, -1 for no hue at all
+        };
+        for (const Expected& e : {Expected{3, 4, "green: met every time", 80, 160},
+                                  Expected{1, 6, "yellow: sometimes missed", 40, 65},
+                                  Expected{2, 5, "red: mostly missed", 0, 25},
+                                  Expected{9, 1, "grey: not practised yet", -1, -1}}) {
+            const QTableWidgetItem* item = CellOf(window, e.first, e.second);
+            QVERIFY2(item != nullptr, e.meaning);
+            const QColor colour = item->background().color().toHsv();
+            const QString seen = QStringLiteral("%1: hue %2, saturation %3")
+                                     .arg(QString::fromUtf8(e.meaning))
+                                     .arg(colour.hsvHue())
+                                     .arg(colour.hsvSaturation());
+            if (e.leastHue < 0) {
+                QVERIFY2(colour.hsvSaturation() < 20, qPrintable(seen));
+            } else {
+                QVERIFY2(colour.hsvSaturation() >= 40 && colour.hsvHue() >= e.leastHue &&
+                             colour.hsvHue() <= e.mostHue,
+                         qPrintable(seen));
+            }
+        }
+    }
+
     void theRestOfTheReportFollowsTheRecord() {
         TempFolder folder;
         const auto file = folder.path() / "practice.sqlite3";

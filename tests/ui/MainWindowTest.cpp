@@ -436,8 +436,11 @@ class MainWindowTest : public QObject {
         QVERIFY(sounds_.muted());
         QCOMPARE(soundLog_->last(), QStringLiteral("stop"));
         const qsizetype logged = soundLog_->size();
-        QCOMPARE(sounds_.play(106), lengthOn);
-        QCOMPARE(sounds_.play(104), sounds_.play(104));
+        // Each keeps its own length, so every wait stays as long: the reward's two seconds and
+        // the meeting sound's three quarters of a second.
+        QCOMPARE(lengthOn, 2000);
+        QCOMPARE(sounds_.play(106), 2000);
+        QCOMPARE(sounds_.play(104), 750);
         QCOMPARE(sounds_.soundsSent(), sentBefore);
         QVERIFY(!pondwise::soundSwitchedOn());
 

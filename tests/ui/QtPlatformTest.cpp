@@ -3,6 +3,7 @@
 // tick that follows Timer1, and chance that is fresh each run.
 #include "QtPlatform.h"
 
+#include "FakeSoundOutput.h"
 #include "SoundPlayer.h"
 #include "WavPcm.h"
 #include "catalogue/AssetCatalogue.h"
@@ -87,11 +88,22 @@ class QtPlatformTest : public QObject {
         platform.PlaySound(pondwise::kRewardSound, true);
         QVERIFY2(clock.elapsed() >= length - 5 && clock.elapsed() < length + 500,
                  qPrintable(QString::number(clock.elapsed())));
-        // A new sound cuts off the one still playing, without waiting for it.
-        clock.restart();
+    }
+
+    // A new sound goes to the output while the old one still plays, and the output is told
+    // to cut that one off: the start of the next sound, with nothing waited for in between.
+    // (That the output then stops the old sound is checked against a real sound server by the
+    // end-to-end sound tests.)
+    void aNewSoundCutsOffTheOld() {
+        const auto log = std::make_shared<QStringList>();
+        SoundPlayer sounds(std::make_unique<FakeSoundOutput>(log));
+        QtPlatform platform(sounds);
+        QElapsedTimer clock;
+        clock.start();
         platform.PlaySound(pondwise::kRewardSound, false);
         platform.PlaySound(pondwise::kMeetingSound, false);
         QVERIFY(clock.elapsed() < 200);
+        QCOMPARE(*log, (QStringList{QStringLiteral("start 11025"), QStringLiteral("start 22050")}));
     }
 
     // The game tick follows Timer1: on counts its interval anew, off stops it, and nothing

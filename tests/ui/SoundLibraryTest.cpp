@@ -122,6 +122,30 @@ class SoundLibraryTest : public QObject {
         QVERIFY2(folders.last().endsWith(QStringLiteral("/pondwise")),
                  qPrintable(folders.join(u' ')));
     }
+
+    // The real library where no sound server answers: every sound looks for one again, and
+    // that look never holds the game up. The meeting sound returns at once and the reward sound
+    // holds the game for its own two seconds, sound after sound.
+    void noServerKeepsTheWaits() {
+        QTemporaryDir runtime;
+        qputenv("PULSE_SERVER", QFile::encodeName(runtime.filePath(QStringLiteral("no-server"))));
+        SoundPlayer sounds(QStringList{QStringLiteral(SOUND_LIBRARY_FOLDER)});
+        QtPlatform platform(sounds);
+        const int length = pondwise::catalogue::soundDurationMs(
+            pondwise::catalogue::sound(pondwise::kRewardSound));
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            platform.PlaySound(pondwise::kMeetingSound, false);
+            QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+            clock.restart();
+            platform.PlaySound(pondwise::kRewardSound, true);
+            QVERIFY2(clock.elapsed() >= length - 5 && clock.elapsed() < length + 500,
+                     qPrintable(QString::number(clock.elapsed())));
+        }
+        QVERIFY(sounds.hasOutput());
+        qunsetenv("PULSE_SERVER");
+    }
 };
 
 QTEST_MAIN(SoundLibraryTest)

@@ -120,6 +120,15 @@ void measure(const std::vector<float>& samples, std::size_t end, const Heard* ne
             const std::span<const float> rest = std::span(reference).subspan(played);
             h.lingering = sound::correlationAt(samples, rest, next->onset) -
                           sound::correlationAt(gameSound(next->sound).samples, rest, 0);
+            const std::size_t gone = msToSamples(kGoneWithinMs);
+            const std::vector<float>& nextSound = gameSound(next->sound).samples;
+            if (played + gone < reference.size() && gone < nextSound.size()) {
+                h.leftAfterCut = sound::leftOfOld(
+                    samples, next->onset + gone,
+                    std::span(nextSound).subspan(
+                        gone, std::min(nextSound.size() - gone, msToSamples(kShortestMatchMs))),
+                    std::span(reference).subspan(played + gone));
+            }
         }
     }
     const std::size_t until = sound::audibleUntil(samples, h.onset, end);
@@ -192,4 +201,27 @@ std::size_t clippedBetweenSounds(const std::vector<float>& samples,
         }
     }
     return clipped;
+}
+
+double loudestBetweenSounds(const std::vector<float>& samples, const std::vector<Heard>& heard) {
+    std::vector<bool> inSound(samples.size(), false);
+    for (const Heard& h : heard) {
+        if (!h.found) {
+            continue;
+        }
+        const std::size_t end =
+            std::min(samples.size(), h.onset + msToSamples(h.heardMs) + msToSamples(kRingingMs));
+        std::fill(inSound.begin() + static_cast<long>(h.onset),
+                  inSound.begin() + static_cast<long>(end), true);
+    }
+    constexpr std::size_t kBlock = sound::kRate / 100;
+    double loudest = -std::numeric_limits<double>::infinity();
+    for (std::size_t at = 0; at + kBlock <= samples.size(); at += kBlock) {
+        if (std::find(inSound.begin() + static_cast<long>(at),
+                      inSound.begin() + static_cast<long>(at + kBlock),
+                      true) == inSound.begin() + static_cast<long>(at + kBlock)) {
+            loudest = std::max(loudest, sound::rmsDbfs(std::span(samples).subspan(at, kBlock)));
+        }
+    }
+    return loudest;
 }

@@ -52,7 +52,14 @@ struct Heard {
     // the next sound alone does: near 0 when this one stopped there, high when both are heard
     // at once.
     double lingering = 0;
+    // How much of this sound is left beside the next one, from kGoneWithinMs after the next
+    // one's start (see sound::leftOfOld).
+    double leftAfterCut = 0;
 };
+
+// A sound cut off is gone this long after the next one starts: the resamplers' filters ring
+// for a few milliseconds.
+constexpr double kGoneWithinMs = 10;
 
 std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>& samples,
                         std::vector<StreamStart> streams);
@@ -60,3 +67,7 @@ std::vector<Heard> hear(const SinkRecording& recording, const std::vector<float>
 // Full-scale samples outside every sound heard: a buzz.
 std::size_t clippedBetweenSounds(const std::vector<float>& samples,
                                  const std::vector<Heard>& heard);
+
+// The loudest 10 ms outside every sound heard (each from its onset to where it was last heard,
+// with its ringing), in dBFS: a hum, a noise or a looped buffer however quiet.
+double loudestBetweenSounds(const std::vector<float>& samples, const std::vector<Heard>& heard);

@@ -19,15 +19,30 @@ const QString kLeaderboard = QStringLiteral("排行榜");
 // A second ending, where the game goes on after its end, has come 3 to 5 s after the first.
 constexpr double kListenAfterEndMs = 8000;
 constexpr double kRewardNearWindowMs = 500;
-constexpr double kLeastCorrelation = 0.9;
-// A sound the server spoiled (a graph cycle PipeWire dropped on a busy machine, at its start or in
-// its middle) matches the asset only in parts; it must still be clearly the right sound, where
-// another sound or noise matches at about 0.
-constexpr double kLeastCorrelationSpoiled = 0.5;
+// The figures beside each bound are the spread of 10 clean games on each server (PulseAudio,
+// PipeWire) and 8 more at a heavier load, on two cores shared with two other developers'
+// builds.
+// Every sound matches its file at 0.991 to 1.000 where heard whole from its start; noise 6 dB
+// below the signal already brings it under 0.9.
+constexpr double kLeastCorrelation = 0.98;
+// The end sound is heard 1985 ms of its 2000 (the last 5 ms block is below the faint level).
 constexpr double kRewardLengthToleranceMs = 50;
-// A sound heard up to the next one ends where that one starts, give or take a 5 ms block.
-constexpr double kCutToleranceMs = 10;
-constexpr double kMostLingering = 0.2;
+// A meeting sound heard whole is heard 748 ms of its 750 in every game: neither a tail nor a
+// loop after its end passes.
+constexpr double kMostOverLengthMs = 30;
+// A meeting sound starts where tadpoles were first seen swimming away: measured -98 to +126 ms
+// (the recording's clock tells when the server mixed the samples; the screen is read a look
+// late, later for a pair dropped by keys sent during the last pause). Twice that, and still a
+// quarter of the half-second pause that parts two meetings.
+constexpr double kHeardBeforeSeenMs = 200;
+constexpr double kHeardAfterSeenMs = 250;
+// Of a sound cut off, what is left beside the next one kGoneWithinMs after it starts: measured
+// at most 0.029 of itself; at most 0.1 (-20 dB) passes.
+constexpr double kMostLeftAfterCut = 0.1;
+// Between the sounds the server's output stays below this, in every 10 ms: measured digital
+// silence, once -110.7 dBFS.
+// Between the sounds the server's output stays below this, in every 10 ms.
+constexpr double kSilenceDbfs = -60;
 
 QByteArray describe(const std::vector<Heard>& heard) {
     QByteArray text;
@@ -70,20 +85,19 @@ ServerGameTest::ServerGameTest(const MonitorTraits& monitor) : monitor_(monitor)
 ServerGameTest::~ServerGameTest() = default;
 
 void ServerGameTest::initTestCase() {
-    window_ = std::make_unique<GameWindow>();
+    window_ = std::make_unique<GameWindow>(false, GameWindow::Build::Scripted);
     recording_ = std::make_unique<SinkRecording>(monitor_.channels);
+    plan_ = planScriptedGame();
     QVERIFY2(windows_.start(), "xev did not start");
     QVERIFY2(streams_.start(), "pactl subscribe did not start");
     QVERIFY2(recording_->start(), "parec recorded nothing");
     QVERIFY2(window_->start(), "the game's window did not appear");
 
-    window_->chooseDemonstration();
     const double startMs = nowMs();
-    dropPairsUntilTheLeaderboard(windows_);
-    const std::vector<WindowShown> shown = windows_.shown(kLeaderboard);
-    QVERIFY2(!shown.empty(), "the game did not end within 30 s of dropping pairs");
-    endMs_ = shown.front().ms;
-    std::printf("game ended after %.1f s of dropping pairs; the leaderboard window at %.0f ms\n",
+    game_ = playScriptedGame(*window_, windows_, plan_);
+    QVERIFY2(game_.failure.isEmpty(), game_.failure);
+    endMs_ = game_.leaderboardMs;
+    std::printf("the scripted game took %.1f s; the leaderboard window at %.0f ms\n",
                 (endMs_ - startMs) / 1000, endMs_);
 
     waitMs(endMs_ + kListenAfterEndMs - nowMs());
@@ -99,15 +113,33 @@ void ServerGameTest::initTestCase() {
 }
 
 // Each stream the game opened plays one of its two sounds, told apart by their rates, and each
-// is heard.
+// is heard: a meeting sound for each meeting landing, and the end sound.
 void ServerGameTest::streamsPlayTheGameSounds() {
     QVERIFY(!heard_.empty());
     for (const Heard& h : heard_) {
         QVERIFY2(h.sound != 0, "a stream of unknown rate" + describe(heard_));
         QVERIFY2(h.found, "a stream not heard" + describe(heard_));
     }
+    const auto planned = std::count_if(plan_.pairs.begin(), plan_.pairs.end(),
+                                       [](const PlannedPair& p) { return p.meeting; });
+    QCOMPARE(std::count_if(heard_.begin(), heard_.end(),
+                           [](const Heard& h) { return h.sound == kMeetingSound; }),
+             planned);
+    QCOMPARE(std::count_if(heard_.begin(), heard_.end(),
+                           [](const Heard& h) { return h.sound == kRewardSound; }),
+             1);
 }
 
+// Landings, meetings, the cascade and the sweep each take the time the rules give them, with
+// the sounds tried through the server at each of them.
+void ServerGameTest::gameKeptItsPace() {
+    QByteArray figures;
+    const QByteArray faults = paceFaults(plan_, game_, &figures);
+    std::printf("%s\n", figures.constData());
+    QVERIFY2(faults.isEmpty(), faults);
+    const QByteArray unseen = meetingsSeenFaults(plan_, game_);
+    QVERIFY2(unseen.isEmpty(), unseen);
+}
 // The game ends once: the leaderboard opens once, and neither the game's sounds nor a second
 // ending follow it.
 void ServerGameTest::gameEndsOnce() {
@@ -143,65 +175,73 @@ void ServerGameTest::rewardSoundHeardWhole() {
     QVERIFY(reward->clipped <= 2 * gameSound(kRewardSound).clipped);
 }
 
-// At a meeting the meeting sound is heard, from its start and as far as it plays before the
-// next sound, each time on its own; none is spoiled but as the server itself may spoil one (see
-// MonitorTraits).
-void ServerGameTest::meetingSoundsHeard() {
-    int meetings = 0;
-    int spoiled = 0;
-    for (const Heard& h : heard_) {
-        if (h.sound != kMeetingSound) {
-            continue;
-        }
-        ++meetings;
-        std::printf("meeting sound: correlation %.3f, heard %.0f ms%s, %.0f ms after the stream "
-                    "was announced, the first %.0f ms not recorded\n",
-                    h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "", h.onsetMs - h.stream.ms,
-                    h.lostStartMs);
-        QVERIFY2(h.found && h.lostStartMs <= monitor_.mostUnrecordedStartMs, describe(heard_));
-        const bool outOfPlace = h.lostStartMs > monitor_.usualUnrecordedStartMs;
-        if (outOfPlace || h.correlation < kLeastCorrelation) {
-            std::printf("  spoiled: %s\n",
-                        outOfPlace ? "heard out of place at its start" : "not heard clean");
-            QVERIFY2(h.correlation >= kLeastCorrelationSpoiled, describe(heard_));
-            ++spoiled;
-        }
-        if (!h.cutOff) {
-            QVERIFY2(h.heardMs >= gameSound(kMeetingSound).lengthMs() - kRewardLengthToleranceMs,
-                     describe(heard_));
+// Each meeting seen on the board is heard at that moment, in the order of the landings; every
+// meeting sound that plays out is heard whole and clean to its end and no further, and those cut
+// off clean up to the next sound. On PipeWire one of them may lack its first few milliseconds
+// (see MonitorTraits); at least one is always held to the whole match.
+void ServerGameTest::meetingSoundsHeardAtTheirMeetings() {
+    std::vector<const PlayedPair*> meetings;
+    for (std::size_t i = 0; i < plan_.pairs.size(); ++i) {
+        if (plan_.pairs[i].meeting) {
+            meetings.push_back(&game_.pairs[i]);
         }
     }
-    if (meetings == 0) {
-        QSKIP("no meeting in this game");
+    std::vector<const Heard*> sounds;
+    for (const Heard& h : heard_) {
+        if (h.sound == kMeetingSound) {
+            sounds.push_back(&h);
+        }
+    }
+    QCOMPARE(sounds.size(), meetings.size());
+    int spoiled = 0;
+    int heldWhole = 0;
+    for (std::size_t k = 0; k < sounds.size(); ++k) {
+        const Heard& h = *sounds[k];
+        const double fromSeen = h.onsetMs - meetings[k]->meetingSeenMs;
+        std::printf("meeting sound %zu: heard %.0f ms from the meeting seen, correlation %.3f, "
+                    "heard %.0f ms%s, the first %.0f ms not recorded\n",
+                    k, fromSeen, h.correlation, h.heardMs, h.cutOff ? " (cut off)" : "",
+                    h.lostStartMs);
+        QVERIFY2(h.found, describe(heard_));
+        QVERIFY2(fromSeen >= -kHeardBeforeSeenMs && fromSeen <= kHeardAfterSeenMs,
+                 describe(heard_));
+        QVERIFY2(h.lostStartMs <= monitor_.mostUnrecordedStartMs, describe(heard_));
+        QVERIFY2(h.correlation >= kLeastCorrelation, describe(heard_));
+        spoiled += h.lostStartMs > monitor_.usualUnrecordedStartMs ? 1 : 0;
+        if (!h.cutOff) {
+            const double length = gameSound(kMeetingSound).lengthMs();
+            QVERIFY2(h.heardMs >= length - kRewardLengthToleranceMs &&
+                         h.heardMs <= length + kMostOverLengthMs,
+                     describe(heard_));
+            heldWhole += h.lostStartMs <= monitor_.usualUnrecordedStartMs ? 1 : 0;
+        }
     }
     QVERIFY2(spoiled <= monitor_.spoiledSoundsAllowed, describe(heard_));
+    QVERIFY2(heldWhole >= 1, "no meeting sound heard whole from its start" + describe(heard_));
 }
 
-// A new sound cuts off the one still playing: the old one is not heard under the new one.
+// A new sound cuts off the one still playing: the scripted meetings one straight after another
+// start each sound before the last has ended, and the old one is gone a moment after.
 void ServerGameTest::newSoundCutsOffTheOld() {
     int cuts = 0;
     for (const Heard& h : heard_) {
-        if (!h.cutOff) {
+        if (!h.cutOff || h.playedMs >= gameSound(h.sound).lengthMs()) {
             continue;
         }
         ++cuts;
-        std::printf("sound %d cut off after %.0f ms, lingering %.3f\n", h.sound, h.playedMs,
-                    h.lingering);
-        QVERIFY2(h.lingering <= kMostLingering, describe(heard_));
-        // It stops where the new one starts, or earlier by as long as the new one takes to be
-        // heard.
-        QVERIFY2(h.heardMs <= h.playedMs + kCutToleranceMs &&
-                     h.heardMs >= h.playedMs - kLongestStartDelayMs,
-                 describe(heard_));
+        std::printf("sound %d cut off after %.0f ms; %.0f ms later %.3f of it left\n", h.sound,
+                    h.playedMs, kGoneWithinMs, h.leftAfterCut);
+        QVERIFY2(h.leftAfterCut <= kMostLeftAfterCut, describe(heard_));
     }
-    if (cuts == 0) {
-        QSKIP("no sound started while another was playing in this game");
-    }
+    QVERIFY2(cuts >= 1, "no sound started while another was playing" + describe(heard_));
 }
 
-// Between the sounds the output is silent: no stream left open buzzes at full scale.
-void ServerGameTest::noBuzzBetweenSounds() {
+// Between the sounds the output is silent: no stream left open hums, buzzes or loops.
+void ServerGameTest::silentBetweenSounds() {
     const std::size_t clipped = clippedBetweenSounds(samples_, heard_);
-    std::printf("%zu full-scale samples between the sounds\n", clipped);
+    const double loudest = loudestBetweenSounds(samples_, heard_);
+    std::printf("between the sounds: %zu full-scale samples, the loudest 10 ms at %.1f dBFS\n",
+                clipped, loudest);
     QCOMPARE(clipped, std::size_t{0});
+    QVERIFY2(loudest <= kSilenceDbfs, QByteArray::number(loudest, 'f', 1));
 }

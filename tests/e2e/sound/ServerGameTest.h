@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Hearing.h"
+#include "ScriptedPlay.h"
 #include "Watchers.h"
 
 #include <QObject>
@@ -19,11 +20,12 @@ class ServerGameTest : public QObject {
   private slots:
     void initTestCase();
     void streamsPlayTheGameSounds();
+    void gameKeptItsPace();
     void gameEndsOnce();
     void rewardSoundHeardWhole();
-    void meetingSoundsHeard();
+    void meetingSoundsHeardAtTheirMeetings();
     void newSoundCutsOffTheOld();
-    void noBuzzBetweenSounds();
+    void silentBetweenSounds();
 
   private:
     MonitorTraits monitor_;
@@ -31,6 +33,8 @@ class ServerGameTest : public QObject {
     StreamWatch streams_;
     std::unique_ptr<SinkRecording> recording_;
     std::unique_ptr<GameWindow> window_;
+    ScriptedPlan plan_;
+    PlayedGame game_;
     double endMs_ = 0;
     std::vector<float> samples_;
     std::vector<Heard> heard_;

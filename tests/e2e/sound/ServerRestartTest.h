@@ -9,7 +9,7 @@ class ServerRestartTest : public QObject {
     explicit ServerRestartTest(int channels) : channels_(channels) {}
 
   private slots:
-    void serverKilledAndRestarted();
+    void serverFrozenThenGoneThenBack();
 
   private:
     int channels_;

@@ -1,11 +1,10 @@
-// Without any sound server the game is silent and otherwise the same: the same pace, the same
-// ending, and not a word on the terminal.
+// Without any sound server the game is silent and otherwise the same: every landing, meeting,
+// cascade and the sweep take the time the rules give them, though each sound is tried and finds
+// no server, and not a word reaches the terminal.
 #include "SilentGameTest.h"
 
-#include "FallWatch.h"
 #include "GameWindow.h"
-#include "Play.h"
-#include "RhythmChecks.h"
+#include "ScriptedPlay.h"
 #include "Watchers.h"
 
 #include <QtTest>
@@ -13,38 +12,34 @@
 
 namespace {
 const QString kLeaderboard = QStringLiteral("排行榜");
-constexpr double kRewardMs = 2000;
-// Two ticks take four seconds; reading the screen on a busy machine may leave a row unmeasured.
-constexpr double kLongestWatchMs = 9000;
-constexpr int kTicksEachGame = 2;
+constexpr double kEndSoundMs = 2000;
 } // namespace
 
 void SilentGameTest::silentWithoutServer() {
-    GameWindow window(true);
+    GameWindow window(true, GameWindow::Build::Scripted);
     WindowWatch windows;
     QVERIFY(windows.start());
     QVERIFY(window.start());
-    FallWatch watch(window);
-    const auto ticksSince = [&](double ms) { return ticksAfter(tickSpans(watch.falls()), ms); };
+    const ScriptedPlan plan = planScriptedGame();
 
-    window.chooseDemonstration();
-    const double firstGameMs = nowMs();
-    watch.watch(kLongestWatchMs, [&] { return ticksSince(firstGameMs) >= kTicksEachGame; });
-    dropPairsUntilTheLeaderboard(windows);
-    QCOMPARE(windows.shown(kLeaderboard).size(), std::size_t{1});
-    waitMs(kRewardMs);
-
-    // A second game, after the game's sounds have all been tried without an output.
-    window.chooseDemonstration();
-    const double secondGameMs = nowMs();
-    watch.watch(kLongestWatchMs, [&] { return ticksSince(secondGameMs) >= kTicksEachGame; });
+    // Twice: the second game after every sound has been tried without an output.
+    for (int round = 0; round < 2; ++round) {
+        const PlayedGame game = playScriptedGame(window, windows, plan);
+        QVERIFY2(game.failure.isEmpty(), game.failure);
+        QByteArray figures;
+        const QByteArray faults = paceFaults(plan, game, &figures);
+        std::printf("game %d: %s\n", round + 1, figures.constData());
+        QVERIFY2(faults.isEmpty(), faults);
+        const QByteArray unseen = meetingsSeenFaults(plan, game);
+        QVERIFY2(unseen.isEmpty(), unseen);
+        // Each game ends once: the leaderboard is shown at most once more (where it is still
+        // open from the game before, showing it again maps nothing).
+        const std::size_t shown = windows.shown(kLeaderboard).size();
+        QVERIFY2(shown >= 1 && shown <= static_cast<std::size_t>(round + 1),
+                 qPrintable(QString::number(shown)));
+        waitMs(kEndSoundMs);
+        window.moveLeaderboardAside();
+    }
     QVERIFY2(window.isRunning(), "the game is gone");
-    const std::vector<TickSpan> spans = tickSpans(watch.falls());
-    std::printf("%s\n", describe(spans).constData());
-
-    QVERIFY2(keptItsRhythm(spans), describe(spans));
-    QVERIFY2(ticksSince(firstGameMs) - ticksSince(secondGameMs) >= kTicksEachGame &&
-                 ticksSince(secondGameMs) >= kTicksEachGame,
-             describe(spans));
     QCOMPARE(window.output(), QByteArray());
 }

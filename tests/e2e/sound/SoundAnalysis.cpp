@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace sound {
@@ -197,6 +198,41 @@ std::size_t audibleUntil(std::span<const float> samples, std::size_t from, std::
         }
     }
     return until;
+}
+
+double leftOfOld(std::span<const float> recording, std::size_t start, std::span<const float> next,
+                 std::span<const float> old) {
+    double nn = 0;
+    double oo = 0;
+    double no = 0;
+    double rn = 0;
+    double ro = 0;
+    for (std::size_t i = 0; i < next.size() && i < old.size() && start + i < recording.size();
+         ++i) {
+        const double r = recording[start + i];
+        nn += static_cast<double>(next[i]) * next[i];
+        oo += static_cast<double>(old[i]) * old[i];
+        no += static_cast<double>(next[i]) * old[i];
+        rn += r * next[i];
+        ro += r * old[i];
+    }
+    const double determinant = nn * oo - no * no;
+    if (determinant <= 1e-12) {
+        return 0;
+    }
+    const double ofNext = (rn * oo - ro * no) / determinant;
+    const double ofOld = (ro * nn - rn * no) / determinant;
+    return std::abs(ofNext) > 0.1 ? std::abs(ofOld / ofNext) : std::abs(ofOld);
+}
+
+double rmsDbfs(std::span<const float> samples) {
+    double energy = 0;
+    for (const float x : samples) {
+        energy += static_cast<double>(x) * x;
+    }
+    return samples.empty() || energy <= 0
+               ? -std::numeric_limits<double>::infinity()
+               : 10 * std::log10(energy / static_cast<double>(samples.size()));
 }
 
 std::size_t countClipped(std::span<const float> samples) {

@@ -52,6 +52,15 @@ std::size_t audibleUntil(std::span<const float> samples, std::size_t from, std::
 std::size_t firstMatching(std::span<const float> recording, std::span<const float> reference,
                           std::size_t start, std::size_t length);
 
+// How much of `old` is still in the recording from `start` on, beside `next`, both aligned to
+// `start`: the old sound's amplitude relative to the new one's, by least squares over the
+// length of `next` (0 when it is gone, 1 when both play at once).
+double leftOfOld(std::span<const float> recording, std::size_t start, std::span<const float> next,
+                 std::span<const float> old);
+
+// The level of a stretch, in dB below full scale (RMS); -infinity for digital silence.
+double rmsDbfs(std::span<const float> samples);
+
 // Samples at full scale, as 16-bit output clips them.
 std::size_t countClipped(std::span<const float> samples);
 

@@ -50,7 +50,11 @@ template <typename Done> bool waitFor(Done done, double ms) {
 } // namespace
 
 MonitorTraits monitorTraits(const QByteArray& server) {
-    constexpr double kPipeWireUnrecordedStartMs = 200;
+    // Measured over 10 games each on a shared machine: PipeWire lacked nothing of 40 meeting
+    // sounds' starts nor of 10 end sounds'; PulseAudio 19 ms (once 7 ms) of every one. Under
+    // heavier load (8 more games at a load of 6 to 8 on two cores) PipeWire once lacked 329 ms
+    // of a meeting sound: the test fails then, as it should where a player would miss it.
+    constexpr double kPipeWireUnrecordedStartMs = 25;
     constexpr double kPulseAudioUnrecordedStartMs = 30;
     if (server == "pipewire") {
         return {2, kPipeWireUnrecordedStartMs, 0, 1};

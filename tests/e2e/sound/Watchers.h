@@ -29,17 +29,16 @@ struct MonitorTraits {
     // which the sink takes half.
     // PipeWire holds every sound whole, but now and then, on a busy machine or while another
     // client changes the graph's quantum, drops a cycle of the graph a few cycles into a new
-    // stream: the start of that sound is then heard a few milliseconds out of place, or not at
-    // all. It has been seen up to 145 ms into the game's streams, and far more often in
-    // paplay's, which keep less of the sound in the server.
+    // stream: the start of that sound is then heard a few milliseconds out of place. One cycle
+    // at the default quantum (1024 frames at 48 kHz) is 21 ms; more than that is not the
+    // server's doing.
     double mostUnrecordedStartMs = 0;
     // What the recording lacks of every sound's start, so that a sound lacking more was heard
     // out of place.
     double usualUnrecordedStartMs = 0;
-    // How many meeting sounds of a game the server itself may spoil: PipeWire's dropped cycle
-    // has left a sound's start out of place (89 ms of the only meeting sound of a game), and
-    // once come in the middle of a meeting sound, which then matched at 0.57; each once in
-    // about sixty games on a busy machine, never twice in one game.
+    // How many meeting sounds of a game the server itself may spoil so, by lacking up to
+    // mostUnrecordedStartMs of their start: one on PipeWire, none on PulseAudio. Every other
+    // meeting sound is held to the whole match.
     int spoiledSoundsAllowed = 0;
 };
 MonitorTraits monitorTraits(const QByteArray& server);

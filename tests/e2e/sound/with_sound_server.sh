@@ -7,9 +7,10 @@
 #
 # It needs no systemd user session and works as root: the runtime folder and the home are
 # private temporary folders, PipeWire gets a private session bus, and no client may spawn a server
-# of its own. The command sees SOUND_SERVER (the kind) and SOUND_SERVER_SUPERVISOR (this script's
+# of its own. The command sees SOUND_SERVER (the kind), SOUND_SERVER_SUPERVISOR (this script's
 # process id): SIGUSR1 to this script stops the server, SIGUSR2 starts it again, so that a test
-# can take the server away under a running program. Every process started here goes when the
+# can take the server away under a running program; and SOUND_SERVER_PIDS_FILE, which lists the
+# server's processes. Every process started here goes when the
 # command ends, and also when this script is killed (the servers carry a parent-death signal).
 # Exit status: the command's; 77 when a program the server needs is missing.
 set -uo pipefail
@@ -58,9 +59,12 @@ bus_pid=
 command_pid=
 
 # Starts a server process as this script's child; it dies with the script, however it ends.
+# The server's processes are listed in a file, so that a test can freeze them (SIGSTOP) to try
+# a server that is there but does not answer.
 spawn() {
     setpriv --pdeathsig KILL "$@" >>"$log" 2>&1 &
     server_pids+=($!)
+    echo "${server_pids[@]}" >"$work/server.pids"
 }
 
 answers() {
@@ -152,8 +156,11 @@ stop_processes() {
 
 stop_server() {
     [ ${#server_pids[@]} -gt 0 ] || return 0
+    # A frozen server ends too.
+    kill -CONT "${server_pids[@]}" 2>/dev/null
     stop_processes "${server_pids[@]}"
     server_pids=()
+    : >"$work/server.pids"
 }
 
 tear_down() {
@@ -177,7 +184,7 @@ if ! start_server; then
     exit 1
 fi
 
-export SOUND_SERVER=$kind SOUND_SERVER_SUPERVISOR=$$
+export SOUND_SERVER=$kind SOUND_SERVER_SUPERVISOR=$$ SOUND_SERVER_PIDS_FILE=$work/server.pids
 trap 'stop_server' USR1
 trap 'start_server || echo "the $kind server did not start again" >&2' USR2
 
