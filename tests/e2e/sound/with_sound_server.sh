@@ -8,10 +8,10 @@
 # It needs no systemd user session and works as root: the runtime folder and the home are
 # private temporary folders, PipeWire gets a private session bus, and no client may spawn a server
 # of its own. The command sees SOUND_SERVER (the kind), SOUND_SERVER_SUPERVISOR (this script's
-# process id): SIGUSR1 to this script stops the server, SIGUSR2 starts it again, so that a test
-# can take the server away under a running program; and SOUND_SERVER_PIDS_FILE, which lists the
-# server's processes. Every process started here goes when the
-# command ends, and also when this script is killed (the servers carry a parent-death signal).
+# process id: SIGUSR1 to this script stops the server, SIGUSR2 starts it again, so that a test
+# can take the server away under a running program) and SOUND_SERVER_PIDS_FILE, which lists the
+# server's processes. Every process started here goes when the command ends, and also when this
+# script is killed (the servers carry a parent-death signal).
 # Exit status: the command's; 77 when a program the server needs is missing.
 set -uo pipefail
 
