@@ -1,5 +1,6 @@
 #include "TodaysRules.h"
 
+#include "ObserverLog.h"
 #include "ScreenLines.h"
 
 #include <algorithm>
@@ -11,16 +12,11 @@ namespace pondwise::testing {
 namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
+// One word, so that a trace line splits at its spaces.
 std::string OutcomeWord(FactOutcome outcome) {
-    switch (outcome) {
-    case FactOutcome::Met:
-        return "met";
-    case FactOutcome::Missed:
-        return "missed";
-    case FactOutcome::NoMotherYet:
-        return "no-mother-yet";
-    }
-    return "?";
+    std::string word = ObserverLog::OutcomeName(outcome);
+    std::replace(word.begin(), word.end(), ' ', '-');
+    return word;
 }
 } // namespace
 
