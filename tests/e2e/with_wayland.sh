@@ -29,6 +29,13 @@ else
     install -d -m 700 "$work/runtime" "$work/home"
 fi
 
+# The compositor hands its buffers and key maps over in shared memory. A chroot that did not
+# mount /dev/shm gives an ordinary user none, where any container and any desktop have it.
+if ! "${as_compositor_user[@]}" test -w /dev/shm; then
+    echo "no shared memory for the compositor: /dev/shm cannot be written (mount a tmpfs there)"
+    exit 77
+fi
+
 # No XWayland, so that the game can only be a Wayland client; title bars drawn by the
 # compositor, as most Wayland desktops draw them; every keyboard with its own key map, so that
 # the key map each wtype run brings is the one its keys are read with.
