@@ -21,13 +21,19 @@ enum Sound : int {
     kRewardSound = 106,
 };
 
-// A picture element: a bitmap with a text printed from its top-left corner.
+// A picture element: a bitmap with a text printed from its top-left corner. Where it stands is
+// the view's business, except for the falling tadpoles.
 struct PictureElement {
     bool Visible = false;
     int Bitmap = 0;
     std::string Printed; // text drawn on the picture; a carriage return starts a new line
-    int Left = 0;
-    int Top = 0;
+};
+
+// A falling tadpole stands on a board cell once the first pair has been dealt.
+struct TadpolePicture : PictureElement {
+    bool placed = false;
+    int column = 0;
+    int row = 0;
 };
 
 struct LabelElement {
@@ -35,27 +41,22 @@ struct LabelElement {
     std::string Caption;
 };
 
-struct TimerElement {
-    bool Enabled = false;
-    int Interval = 2000;
-};
-
 // What the main window shows, written by the rules exactly where they change an element; the
-// window paints from it. Places are pixels of the main window's client area.
+// window paints from it and places every element itself.
 struct DisplayModel {
     static constexpr int kCells = 60;
-    static constexpr int kBannerHeight = 40; // Pict.Height: the board starts right below it
 
-    std::array<PictureElement, 2> PicB{};
-    std::array<PictureElement, kCells> PicRes{};
-    std::array<LabelElement, kCells> LabRes{};
-    std::array<LabelElement, 2> LabBp{};
-    // Two labels under the banner, which covers them; the game only hides them at its end.
-    std::array<LabelElement, 2> LabB{{{true, "L"}, {true, "L"}}};
-    LabelElement Label1{true, "0"};
-    PictureElement Picbg{true, kPondBitmap, {}, 0, kBannerHeight};
-    PictureElement PicTboy{false, kFirstPortraitBitmap, {}, 0, 0};
-    TimerElement Timer1{};
+    std::array<TadpolePicture, 2> tadpoles{}; // PicB: the falling pair
+    // PicRes: a frog mother on each board cell, by cell number (row by row from the top-left).
+    std::array<PictureElement, kCells> cells{};
+    // LabRes: the answer each board cell holds; never shown, the cell's picture prints it.
+    std::array<LabelElement, kCells> cellAnswers{};
+    std::array<LabelElement, 2> preview{}; // LabBp: the next pair's questions
+    // LabB: two labels under the banner, which covers them; the game only hides them at its end.
+    std::array<LabelElement, 2> bannerLabels{{{true, "L"}, {true, "L"}}};
+    LabelElement scoreLabel{true, "0"};                 // Label1
+    PictureElement pond{true, kPondBitmap, {}};         // Picbg: covers the board between games
+    PictureElement rankPortrait{false, kFirstPortraitBitmap, {}}; // PicTboy: in the banner
 
     // Check marks of the menus: Start items 1 to 5 (index 0 unused) and the levels Low,
     // Medium, High. Low is in force from start-up, so it carries the mark from the beginning.

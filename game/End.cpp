@@ -18,20 +18,28 @@ bool Game::EntryTestEndsGame() {
 void Game::GameOver() {
     SetTimerEnabled(false);
     state.Running = false;
-    view.LabB[0].Visible = false;
-    view.LabB[1].Visible = false;
-    view.PicB[0].Visible = false;
-    view.PicB[1].Visible = false;
-    // The board fills with blank frog mothers cell by cell, each one painted before the next.
-    // Board keeps the ended game's answers until the next start.
-    for (int p = 0; p < state.Cols * state.Rows; ++p) {
-        const auto cell = static_cast<std::size_t>(p);
-        view.PicRes[cell].Visible = true;
-        view.LabRes[cell].Caption.clear();
-        PrintOnCell(p, {});
-        DoEvents();
-        platform_.Sleep(kSweepStepMs);
-    }
+    view.bannerLabels[0].Visible = false;
+    view.bannerLabels[1].Visible = false;
+    view.tadpoles[0].Visible = false;
+    view.tadpoles[1].Visible = false;
+    steps_.push_back({Step::Kind::SweepCell, 0});
+    runSteps();
+}
+
+// The board fills with blank frog mothers cell by cell, each one shown for a moment before the
+// next. Board keeps the ended game's answers until the next start.
+void Game::SweepCell(int cell) {
+    const auto n = static_cast<std::size_t>(cell);
+    view.cells[n].Visible = true;
+    view.cellAnswers[n].Caption.clear();
+    PrintOnCell(cell, {});
+    beginPause(Phase::EndSweep, kSweepStepMs);
+    const bool last = cell + 1 == state.Cols * state.Rows;
+    steps_.push_back(last ? Step{Step::Kind::HandOnResult} : Step{Step::Kind::SweepCell, cell + 1});
+    takeInputsInPause();
+}
+
+void Game::HandOnResult() {
     if (observer_ != nullptr) {
         observer_->GameFinished(state.Score);
     }

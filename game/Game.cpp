@@ -1,72 +1,196 @@
 #include "Game.h"
 
-#include "EventScope.h"
-
 namespace pondwise {
 
-Game::Game(Platform& platform, ProblemSetSource problemSets)
-    : platform_(platform), problemSets_(std::move(problemSets)) {}
-
-void Game::Form_Load(std::string appFolder) {
-    state = GameState{};
-    view = DisplayModel{};
+Game::Game(Platform& platform, std::string appFolder, ProblemSetSource problemSets)
+    : platform_(platform), problemSets_(std::move(problemSets)) {
     state.AppFolder = std::move(appFolder);
     SetTimerEnabled(false);
-    view.PicTboy.Left = state.CellW * 2 + 12;
-    view.PicTboy.Visible = false;
-    for (auto& preview : view.LabBp) {
+    view.rankPortrait.Visible = false;
+    for (auto& preview : view.preview) {
         preview.Caption = "0";
         preview.Visible = false;
     }
-    for (auto& tadpole : view.PicB) {
+    for (auto& tadpole : view.tadpoles) {
         tadpole.Bitmap = kTadpoleBitmap;
         tadpole.Visible = false;
     }
-    for (int n = 0; n < DisplayModel::kCells; ++n) {
-        auto& cell = view.PicRes[static_cast<std::size_t>(n)];
+    for (auto& cell : view.cells) {
         cell.Bitmap = kFrogMotherBitmap;
         cell.Visible = false;
-        cell.Left = (n % state.Cols) * (state.CellW + 1);
-        cell.Top = DisplayModel::kBannerHeight + (n / state.Cols) * (state.CellH + 1);
     }
     state.ProblemSet = 1;
 }
 
 void Game::PrintOnCell(int cellNumber, const std::string& text) {
-    view.PicRes[static_cast<std::size_t>(cellNumber)].Printed = text;
+    view.cells[static_cast<std::size_t>(cellNumber)].Printed = text;
 }
 
+// A tick that is on counts its interval anew whenever it is switched or set.
 void Game::SetTimerEnabled(bool enabled) {
-    view.Timer1.Enabled = enabled;
-    platform_.TimerChanged(view.Timer1);
+    tickOn_ = enabled;
+    if (tickOn_) {
+        nextTick_ = platform_.Now() + tickInterval_;
+    }
+    if (onTickChanged) {
+        onTickChanged(tickOn_, tickInterval_);
+    }
 }
 
 void Game::SetTimerInterval(int milliseconds) {
-    view.Timer1.Interval = milliseconds;
-    platform_.TimerChanged(view.Timer1);
+    tickInterval_ = milliseconds;
+    SetTimerEnabled(tickOn_);
 }
 
-// Events may enter only here: a key or tick that some other call lets through finds the rules
-// closed (see Timer1_Timer and Form_KeyDown).
-void Game::DoEvents() {
-    const int outer = openAtDepth_;
-    openAtDepth_ = eventDepth_;
-    platform_.DoEvents();
-    openAtDepth_ = outer;
-}
-
-void Game::EndEvent() {
-    --eventDepth_;
-    while (eventDepth_ == 0 && !heldKeys_.empty()) {
-        const HeldKey key = heldKeys_.front();
-        heldKeys_.pop_front();
-        Form_KeyDown(key.keyCode, key.shift);
+std::optional<Millis> Game::nextDeadline() const {
+    if (pauseEnds_) {
+        return pauseEnds_;
     }
-    if (eventDepth_ == 0 && heldStartItem_) {
+    if (tickOn_ && !closing_) {
+        return nextTick_;
+    }
+    return std::nullopt;
+}
+
+std::optional<Millis> Game::advance() {
+    const Millis now = platform_.Now();
+    if (pauseEnds_) {
+        if (now >= *pauseEnds_) {
+            pauseEnds_.reset();
+            runSteps();
+        }
+    } else if (tickOn_ && !closing_ && now >= nextTick_) {
+        nextTick_ = now + tickInterval_;
+        Tick();
+    }
+    return nextDeadline();
+}
+
+void Game::beginPause(Phase phase, int milliseconds) {
+    phase_ = phase;
+    pauseEnds_ = closing_ ? platform_.Now() : platform_.Now() + milliseconds;
+}
+
+void Game::runSteps() {
+    while (!steps_.empty()) {
+        if (pauseEnds_) {
+            if (!closing_) {
+                return;
+            }
+            pauseEnds_.reset();
+        }
+        const Step step = steps_.back();
+        steps_.pop_back();
+        runStep(step);
+    }
+    pauseEnds_.reset();
+    becomeIdle();
+}
+
+void Game::runStep(const Step& step) {
+    switch (step.kind) {
+    case Step::Kind::MeetAt: {
+        const auto i = static_cast<std::size_t>(step.value);
+        CheckMeeting(state.PairX[i], state.PairY[i], i == 0 ? state.Answer0 : state.Answer1);
+        break;
+    }
+    case Step::Kind::FinishMeeting:
+        FinishMeeting(step.value != 0);
+        break;
+    case Step::Kind::ReportLanding:
+        ReportLanding();
+        break;
+    case Step::Kind::ResolveIfMatched:
+        if (state.Matched) {
+            if (step.value != 0) {
+                platform_.PlaySound(kMeetingSound);
+            }
+            ResolveMeetings();
+        }
+        break;
+    case Step::Kind::RemoveAndSink:
+        RemoveAndSink();
+        break;
+    case Step::Kind::ScanFrom:
+        ScanFrom(step.value);
+        break;
+    case Step::Kind::Deal:
+        DealPair();
+        break;
+    case Step::Kind::SweepCell:
+        SweepCell(step.value);
+        break;
+    case Step::Kind::HandOnResult:
+        HandOnResult();
+        break;
+    }
+}
+
+// The rules wait for the player again: a Start choice kept from the pause comes first, then
+// whatever else the player did, in order.
+void Game::becomeIdle() {
+    phase_ = state.Running ? Phase::Falling : Phase::Over;
+    if (takingKeptInputs_ || closing_) {
+        return;
+    }
+    takingKeptInputs_ = true;
+    if (heldStartItem_) {
         const int index = *heldStartItem_;
         heldStartItem_.reset();
-        b1_Click(index);
+        StartItem(index);
     }
+    while (!kept_.empty() && !pausing()) {
+        const Input input = kept_.front();
+        kept_.pop_front();
+        apply(input);
+    }
+    takingKeptInputs_ = false;
+}
+
+void Game::take(Input input) {
+    if (closing_) {
+        return;
+    }
+    if (pausing()) {
+        kept_.push_back(input);
+        return;
+    }
+    apply(input);
+}
+
+// Inside a pause the pair has landed: moves still shift its hidden places, which the next deal
+// resets, a level takes effect, and a Start choice waits until the pause is over.
+void Game::takeInputsInPause() {
+    while (!kept_.empty()) {
+        const Input input = kept_.front();
+        kept_.pop_front();
+        if (input.kind == Input::Kind::ProblemSet) {
+            heldStartItem_ = input.value;
+        } else {
+            apply(input);
+        }
+    }
+}
+
+void Game::apply(Input input) {
+    switch (input.kind) {
+    case Input::Kind::Move:
+        Move(static_cast<PlayerMove>(input.value));
+        break;
+    case Input::Kind::ProblemSet:
+        StartItem(input.value);
+        break;
+    case Input::Kind::Level:
+        ChooseLevel(input.value);
+        break;
+    }
+}
+
+void Game::finishNow() {
+    closing_ = true;
+    kept_.clear();
+    heldStartItem_.reset();
+    runSteps();
 }
 
 } // namespace pondwise

@@ -6,38 +6,76 @@
 #include "Platform.h"
 #include "ProblemSets.h"
 
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pondwise {
 
-// Key codes of the arrow keys as the rules know them.
-enum KeyCode : int { kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 };
+// What the rules are doing between two calls.
+enum class Phase : std::uint8_t {
+    BeforeFirstGame,
+    // A game runs and its pair falls one row at each tick.
+    Falling,
+    // The cells of a meeting swim away for a moment before they go and the columns sink.
+    MeetingShown,
+    // The reward sound for a new rank plays to its end; the whole game waits for it.
+    RankReward,
+    // The board fills with blank frog mothers, a cell at a time.
+    EndSweep,
+    // A game has ended; the board shows its sweep until the next start.
+    Over,
+};
 
-// The rules of the game on the main window's state. The window forwards its events to the
-// handlers below and paints `view`; the rules reach time, sound and chance only through the
-// platform.
+// What the player does with the arrow keys.
+enum class PlayerMove : std::uint8_t { ShiftLeft, ShiftRight, Turn, DropOneRow };
+
+// The rules of the game on the main window's state, advanced by time. The window paints `view`,
+// hands on what the player does, and calls `advance` when the moment it returned has come. A
+// pause is a phase with a deadline; what the player does meanwhile is kept and taken up where
+// the game lets input in: when it waits for the player again, at the start of each moment a
+// meeting is shown and after each cell of the end sweep.
 class Game {
   public:
-    explicit Game(Platform& platform, ProblemSetSource problemSets = ProblemSetText);
+    explicit Game(Platform& platform, std::string appFolder = {},
+                  ProblemSetSource problemSets = ProblemSetText);
 
     // Told of every game and landing from now on; nullptr for none. Not owned.
     void setLandingObserver(LandingObserver* observer) { observer_ = observer; }
+    // Told of every switching and setting of the tick, even one that changes nothing.
+    std::function<void(bool ticking, int intervalMs)> onTickChanged;
 
     GameState state;
     DisplayModel view;
 
-    // Start-up: the start values of the state and of the board's elements.
-    void Form_Load(std::string appFolder);
+    // Carries out what is due by the platform's clock: the end of a pause or the tick. Returns
+    // when it wants to be called next; nullopt while it waits only for the player.
+    std::optional<Millis> advance();
+    [[nodiscard]] std::optional<Millis> nextDeadline() const;
 
-    // Window events.
-    void b1_Click(int index); // Start item 1 to 5
-    void j1_Click();          // Low
-    void j2_Click();          // Medium
-    void j3_Click();          // High
-    void Timer1_Timer();
-    void Form_KeyDown(int keyCode, int shift);
+    // What the player does. Inside a pause it is kept until the game lets input in.
+    void shiftLeft() { take({Input::Kind::Move, static_cast<int>(PlayerMove::ShiftLeft)}); }
+    void shiftRight() { take({Input::Kind::Move, static_cast<int>(PlayerMove::ShiftRight)}); }
+    void turn() { take({Input::Kind::Move, static_cast<int>(PlayerMove::Turn)}); }
+    void dropOneRow() { take({Input::Kind::Move, static_cast<int>(PlayerMove::DropOneRow)}); }
+    void make(PlayerMove move) { take({Input::Kind::Move, static_cast<int>(move)}); }
+    // Start items 1 to 5; a new game never begins inside a pause, but once it is over.
+    void chooseProblemSet(int index) { take({Input::Kind::ProblemSet, index}); }
+    // Levels 0 (Low) to 2 (High).
+    void chooseLevel(int level) { take({Input::Kind::Level, level}); }
+
+    // The window is closing: every pause ends now, so that a game in its end sweep still hands
+    // on its result; the tick stops and the player's input is dropped from now on.
+    void finishNow();
+
+    [[nodiscard]] Phase phase() const { return phase_; }
+    [[nodiscard]] bool pausing() const { return pauseEnds_.has_value(); }
+    [[nodiscard]] bool ticking() const { return tickOn_; }
+    [[nodiscard]] int tickInterval() const { return tickInterval_; }
 
     // The routines of the rules.
     void StartGame();
@@ -48,31 +86,48 @@ class Game {
     void CheckMeeting(int x, int y, std::string v);
     void ResolveMeetings();
     void GameOver();
-
-    // True while a window event is being handled (its pauses included).
-    [[nodiscard]] bool busy() const { return eventDepth_ > 0; }
-    // True when a window event may enter the rules now: when they are idle, or waiting inside
-    // their own DoEvents.
-    [[nodiscard]] bool admitsEvents() const {
-        return eventDepth_ == 0 || openAtDepth_ == eventDepth_;
-    }
+    // Runs the rules' steps until a pause begins or they are done.
+    void runSteps();
 
   private:
-    friend class EventScope;
-
-    struct HeldKey {
-        int keyCode;
-        int shift;
+    struct Input {
+        enum class Kind : std::uint8_t { Move, ProblemSet, Level } kind;
+        int value;
+    };
+    // What the rules still have to do, the next step last: a landing, a cascade or the sweep.
+    struct Step {
+        enum class Kind : std::uint8_t {
+            MeetAt,           // the meeting test of tadpole `value`
+            FinishMeeting,    // the score shown, and the portrait of a new rank (`value` 1)
+            ReportLanding,    // the landing told to the record
+            ResolveIfMatched, // a meeting found: its cells go (`value` 1: with the sound)
+            RemoveAndSink,    // the marked cells go and the columns sink
+            ScanFrom,         // the next meeting looked for from cell `value`, column by column
+            Deal,             // the next pair comes in
+            SweepCell,        // cell `value` of the end sweep
+            HandOnResult,     // the ended game's result goes to the record and the leaderboard
+        } kind;
+        int value = 0;
     };
 
+    void take(Input input);
+    void apply(Input input);
+    void takeInputsInPause();
+    void becomeIdle();
+    void runStep(const Step& step);
+    void beginPause(Phase phase, int milliseconds);
     void Tick();
-    void DoEvents();
+    void Move(PlayerMove move);
     void LoadProblemSet();
     void DrawPreviewPair();
     void SettlePair();
-    void LandingCheck(const std::array<bool, 2>& motherWaited);
     [[nodiscard]] bool HasMother(const std::string& answer) const;
-    void ReportLanding(const std::array<bool, 2>& motherWaited);
+    void ReportLanding();
+    void FinishMeeting(bool rankRewarded);
+    void RemoveAndSink();
+    void ScanFrom(int position);
+    void SweepCell(int cell);
+    void HandOnResult();
     bool EntryTestEndsGame();
     void ChooseLevel(int level);
     void StartItem(int index);
@@ -80,19 +135,24 @@ class Game {
     void MarkCell(int x, int y);
     void SetTimerEnabled(bool enabled);
     void SetTimerInterval(int milliseconds);
-    void EndEvent();
 
     Platform& platform_;
     LandingObserver* observer_ = nullptr;
     ProblemSetSource problemSets_;
-    int eventDepth_ = 0;
-    // The depth of the handler waiting inside DoEvents, the one place where events may enter.
-    int openAtDepth_ = -1;
-    // Keys that arrived while the rules ran outside DoEvents (a library that runs the event loop
-    // where it should not), handed on in order once the rules have returned.
-    std::deque<HeldKey> heldKeys_;
-    // A Start choice made inside a pause, carried out once the rules have returned.
+    Phase phase_ = Phase::BeforeFirstGame;
+    std::optional<Millis> pauseEnds_;
+    std::vector<Step> steps_;
+    bool tickOn_ = false;
+    int tickInterval_ = 2000;
+    Millis nextTick_ = 0;
+    // What the player did inside a pause, in order, not yet taken up.
+    std::deque<Input> kept_;
+    // A Start choice taken up inside a pause, carried out once the pause is over.
     std::optional<int> heldStartItem_;
+    bool takingKeptInputs_ = false;
+    bool closing_ = false;
+    // Whether a mother with each landed tadpole's answer waited on the board before it landed.
+    std::array<bool, 2> motherWaited_{};
 };
 
 } // namespace pondwise

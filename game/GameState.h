@@ -34,13 +34,10 @@ struct GameState {
     bool Matched = false;
     std::int16_t ProblemSet = 1;
     std::int16_t Rank = 0;
-    bool DownOk = false;
     std::int32_t Score = 0;
     std::int32_t Chain = 0;
     bool Running = false;
     std::int16_t LevelOffset = 0;
-    // The number of the sound whose bytes the platform holds while it plays (0: none yet).
-    std::int16_t WavBuf = 0;
 
     // The text of cell (x, y); empty for any place outside the board.
     [[nodiscard]] const std::string& cell(int x, int y) const;

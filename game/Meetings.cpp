@@ -12,21 +12,6 @@ constexpr int kPointsPerRank = 2000;
 constexpr int kLastPortraitRank = 4;
 } // namespace
 
-void Game::LandingCheck(const std::array<bool, 2>& motherWaited) {
-    state.Matched = false;
-    state.Chain = 0;
-    CheckMeeting(state.PairX[0], state.PairY[0], state.Answer0);
-    CheckMeeting(state.PairX[1], state.PairY[1], state.Answer1);
-    if (observer_ != nullptr) {
-        ReportLanding(motherWaited);
-    }
-    if (state.Matched) {
-        state.WavBuf = kMeetingSound;
-        platform_.PlaySound(kMeetingSound, false);
-        ResolveMeetings();
-    }
-}
-
 bool Game::HasMother(const std::string& answer) const {
     for (int x = 0; x < state.Cols; ++x) {
         for (int y = 0; y < state.Rows; ++y) {
@@ -40,30 +25,34 @@ bool Game::HasMother(const std::string& answer) const {
 
 // Told before the cascade: a meeting that a later sinking brings about is the board's doing,
 // not the tadpole's, so only the cells marked by the landing's own checks count as met.
-void Game::ReportLanding(const std::array<bool, 2>& motherWaited) {
-    std::array<LandedTadpole, 2> tadpoles;
+void Game::ReportLanding() {
+    if (observer_ == nullptr) {
+        return;
+    }
+    std::array<LandedTadpole, 2> landed;
     for (std::size_t i = 0; i < 2; ++i) {
-        LandedTadpole& tadpole = tadpoles[i];
-        tadpole.question = view.PicB[i].Printed;
+        LandedTadpole& tadpole = landed[i];
+        tadpole.question = view.tadpoles[i].Printed;
         tadpole.answer = i == 0 ? state.Answer0 : state.Answer1;
         if (state.cell(state.PairX[i], state.PairY[i]) == kMarked) {
             tadpole.outcome = FactOutcome::Met;
-        } else if (motherWaited[i]) {
+        } else if (motherWaited_[i]) {
             tadpole.outcome = FactOutcome::Missed;
         } else {
             tadpole.outcome = FactOutcome::NoMotherYet;
         }
     }
-    observer_->PairLanded(tadpoles, state.Score);
+    observer_->PairLanded(landed, state.Score);
 }
 
 void Game::MarkCell(int x, int y) {
     state.setCell(x, y, kMarked);
-    view.PicRes[static_cast<std::size_t>(GameState::cellNumber(x, y))].Bitmap = kSwimmingAwayBitmap;
+    view.cells[static_cast<std::size_t>(GameState::cellNumber(x, y))].Bitmap = kSwimmingAwayBitmap;
 }
 
 // A meeting is a cross of straight runs from the centre, not a fill: each run ends at the
-// edge, at an empty cell, at another answer or at a cell already marked.
+// edge, at an empty cell, at another answer or at a cell already marked. A new rank's reward
+// sound holds the whole game until it has ended; the score is shown after it.
 void Game::CheckMeeting(int x, int y, std::string v) {
     std::int16_t n = 0;
     const auto scan = [&](int dx, int dy) {
@@ -92,23 +81,29 @@ void Game::CheckMeeting(int x, int y, std::string v) {
 
     if (state.Score / kPointsPerRank > state.Rank) {
         ++state.Rank;
-        // The reward sound holds the whole game until it has ended.
-        state.WavBuf = kRewardSound;
-        platform_.PlaySound(kRewardSound, true);
-        if (state.Rank <= kLastPortraitRank) {
-            view.PicTboy.Bitmap = kFirstPortraitBitmap + 10 * state.Rank;
-        }
+        steps_.push_back({Step::Kind::FinishMeeting, 1});
+        beginPause(Phase::RankReward, platform_.PlaySound(kRewardSound));
+        return;
     }
-    view.Label1.Caption = std::to_string(state.Score);
+    FinishMeeting(false);
 }
 
-// Each call removes what is marked after a visible pause, lets the columns sink, then looks
-// for the first new meeting and resolves it in a nested call: a cascade, one step per pause.
-void Game::ResolveMeetings() {
-    state.DownOk = false;
-    DoEvents();
-    platform_.Sleep(kMeetingPauseMs);
+void Game::FinishMeeting(bool rankRewarded) {
+    if (rankRewarded && state.Rank <= kLastPortraitRank) {
+        view.rankPortrait.Bitmap = kFirstPortraitBitmap + 10 * state.Rank;
+    }
+    view.scoreLabel.Caption = std::to_string(state.Score);
+}
 
+// The marked cells are shown for a moment before they go. The player's input is let in as the
+// moment begins.
+void Game::ResolveMeetings() {
+    beginPause(Phase::MeetingShown, kMeetingPauseMs);
+    steps_.push_back({Step::Kind::RemoveAndSink});
+    takeInputsInPause();
+}
+
+void Game::RemoveAndSink() {
     const int cols = state.Cols;
     for (int i = 0; i < cols; ++i) {
         for (int j = 0; j < state.Rows; ++j) {
@@ -116,7 +111,7 @@ void Game::ResolveMeetings() {
                 continue;
             }
             const int p = i + j * cols;
-            auto& removed = view.PicRes[static_cast<std::size_t>(p)];
+            auto& removed = view.cells[static_cast<std::size_t>(p)];
             removed.Bitmap = kFrogMotherBitmap;
             removed.Visible = false;
             state.setCell(i, j, {});
@@ -128,28 +123,34 @@ void Game::ResolveMeetings() {
                 state.setCell(i, k + 1, state.cell(i, k));
                 const auto from = static_cast<std::size_t>(i + k * cols);
                 const auto to = from + static_cast<std::size_t>(cols);
-                view.LabRes[to].Caption = view.LabRes[from].Caption;
-                view.PicRes[to].Visible = true;
-                PrintOnCell(static_cast<int>(to), view.LabRes[to].Caption);
+                view.cellAnswers[to].Caption = view.cellAnswers[from].Caption;
+                view.cells[to].Visible = true;
+                PrintOnCell(static_cast<int>(to), view.cellAnswers[to].Caption);
                 state.setCell(i, k, {});
-                view.PicRes[from].Visible = false;
+                view.cells[from].Visible = false;
             }
         }
     }
+    steps_.push_back({Step::Kind::ScanFrom, 0});
+}
 
-    for (int i = 0; i < cols; ++i) {
-        for (int j = 0; j < state.Rows; ++j) {
-            if (state.isEmpty(i, j)) {
-                continue;
-            }
-            state.Matched = false;
-            CheckMeeting(i, j, state.cell(i, j));
-            if (state.Matched) {
-                ResolveMeetings();
-            }
+// A cascade: column by column, the first settled cell that meets others is resolved in turn,
+// and the look goes on from the cell after it once that meeting and all it brought are done.
+// `position` counts down each column from the left.
+void Game::ScanFrom(int position) {
+    const int cells = state.Cols * state.Rows;
+    for (int p = position; p < cells; ++p) {
+        const int i = p / state.Rows;
+        const int j = p % state.Rows;
+        if (state.isEmpty(i, j)) {
+            continue;
         }
+        steps_.push_back({Step::Kind::ScanFrom, p + 1});
+        steps_.push_back({Step::Kind::ResolveIfMatched, 0});
+        state.Matched = false;
+        CheckMeeting(i, j, state.cell(i, j));
+        return;
     }
-    state.DownOk = true;
 }
 
 } // namespace pondwise

@@ -1,4 +1,3 @@
-#include "EventScope.h"
 #include "Game.h"
 
 #include <array>
@@ -13,17 +12,6 @@ struct Level {
 constexpr std::array<Level, 3> kLevels{{{0, 2000}, {3000, 1400}, {6000, 800}}};
 } // namespace
 
-// A new game never begins in the middle of a cascade or of the end sweep: a Start choice made
-// inside one of their pauses waits until the rules have returned.
-void Game::b1_Click(int index) {
-    if (busy()) {
-        heldStartItem_ = index;
-        return;
-    }
-    EventScope scope(*this);
-    StartItem(index);
-}
-
 // A set with no usable item cannot be played: choosing it changes nothing, so a game that runs
 // goes on and its result still goes to its own set.
 void Game::StartItem(int index) {
@@ -36,18 +24,11 @@ void Game::StartItem(int index) {
     StartGame();
 }
 
-void Game::j1_Click() {
-    ChooseLevel(0);
-}
-void Game::j2_Click() {
-    ChooseLevel(1);
-}
-void Game::j3_Click() {
-    ChooseLevel(2);
-}
-
-// A level takes effect at once, also inside a pause: it only sets numbers.
+// A level only sets numbers; inside a pause it takes effect where the game lets input in.
 void Game::ChooseLevel(int level) {
+    if (level < 0 || level >= static_cast<int>(kLevels.size())) {
+        return;
+    }
     const auto chosen = static_cast<std::size_t>(level);
     state.LevelOffset = kLevels[chosen].offset;
     for (std::size_t i = 0; i < kLevels.size(); ++i) {

@@ -1,4 +1,3 @@
-#include "EventScope.h"
 #include "Game.h"
 
 namespace pondwise {
@@ -15,34 +14,29 @@ Shape ShapeOf(const GameState& s) {
 }
 } // namespace
 
-// Shift, Ctrl and Alt are not looked at: Shift+Left is Left. Inside a pause the pair has
-// already landed; the keys still move its hidden coordinates, which the next deal resets.
-void Game::Form_KeyDown(int keyCode, int shift) {
-    if (!admitsEvents()) {
-        heldKeys_.push_back({keyCode, shift});
-        return;
-    }
-    EventScope scope(*this);
+// Inside a pause the pair has already landed; a move still shifts its hidden places, which the
+// next deal resets, but never drops it.
+void Game::Move(PlayerMove move) {
     if (!state.Running) {
         return;
     }
     auto& x = state.PairX;
     auto& y = state.PairY;
-    if (keyCode == kKeyLeft && x[0] > 0 && x[1] > 0 && state.isEmpty(x[0] - 1, y[0]) &&
+    if (move == PlayerMove::ShiftLeft && x[0] > 0 && x[1] > 0 && state.isEmpty(x[0] - 1, y[0]) &&
         state.isEmpty(x[1] - 1, y[1])) {
         --x[0];
         --x[1];
     }
     const int lastCol = state.Cols - 1;
-    if (keyCode == kKeyRight && x[0] < lastCol && x[1] < lastCol && state.isEmpty(x[0] + 1, y[0]) &&
-        state.isEmpty(x[1] + 1, y[1])) {
+    if (move == PlayerMove::ShiftRight && x[0] < lastCol && x[1] < lastCol &&
+        state.isEmpty(x[0] + 1, y[0]) && state.isEmpty(x[1] + 1, y[1])) {
         ++x[0];
         ++x[1];
     }
-    if (keyCode == kKeyUp) {
+    if (move == PlayerMove::Turn) {
         RotatePair();
     }
-    if (keyCode == kKeyDown && state.DownOk) {
+    if (move == PlayerMove::DropOneRow && !pausing()) {
         Tick();
     } else {
         PlacePair();

@@ -44,7 +44,7 @@ void Game::DrawPreviewPair() {
     }
     for (std::size_t i = 0; i < 2; ++i) {
         const auto r = static_cast<std::size_t>(platform_.Random(state.QuestionCount));
-        view.LabBp[i].Caption = state.Questions[r];
+        view.preview[i].Caption = state.Questions[r];
         (i == 0 ? state.NextAnswer0 : state.NextAnswer1) = state.Answers[r];
     }
 }

@@ -3,23 +3,23 @@
 namespace pondwise {
 
 void Game::StartGame() {
-    state.DownOk = true;
+    phase_ = Phase::Falling;
     state.Score = 0;
     state.Rank = 0;
-    view.Picbg.Visible = false;
-    view.PicTboy.Bitmap = kFirstPortraitBitmap + 10 * state.Rank;
+    view.pond.Visible = false;
+    view.rankPortrait.Bitmap = kFirstPortraitBitmap + 10 * state.Rank;
     state.Running = true;
     // Low speed whatever the level: the level joins in at the game's first meeting.
     SetTimerInterval(2000);
-    view.Label1.Caption = "0";
+    view.scoreLabel.Caption = "0";
     for (int n = 0; n < DisplayModel::kCells; ++n) {
         const auto cell = static_cast<std::size_t>(n);
-        view.LabRes[cell].Visible = false;
-        view.LabRes[cell].Caption.clear();
-        view.PicRes[cell].Visible = false;
-        view.PicRes[cell].Printed.clear();
+        view.cellAnswers[cell].Visible = false;
+        view.cellAnswers[cell].Caption.clear();
+        view.cells[cell].Visible = false;
+        view.cells[cell].Printed.clear();
     }
-    for (auto& preview : view.LabBp) {
+    for (auto& preview : view.preview) {
         preview.Visible = true;
     }
     for (int x = 0; x < state.Cols; ++x) {

@@ -70,15 +70,15 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !isWholeNumber(devicePixelRatioF()));
     painter.fillRect(rect(), palette().color(QPalette::Window));
 
-    paintPicture(painter, model_.Picbg);
-    for (const PictureElement& cell : model_.PicRes) {
+    paintPicture(painter, model_.pond);
+    for (const PictureElement& cell : model_.cells) {
         if (cell.Visible) {
             paintPicture(painter, cell);
             printOnPicture(painter, QRect(QPoint(cell.Left, cell.Top), layout::kCellSize),
                            cell.Printed, answerFont_, QColor(layout::kAnswerText));
         }
     }
-    for (const PictureElement& tadpole : model_.PicB) {
+    for (const PictureElement& tadpole : model_.tadpoles) {
         if (tadpole.Visible) {
             paintPicture(painter, tadpole);
             printOnPicture(painter, QRect(QPoint(tadpole.Left, tadpole.Top), layout::kCellSize),
@@ -105,17 +105,17 @@ void BoardView::paintBanner(QPainter& painter) {
     // The banner keeps its own size and shows the top-left part of its picture.
     const QPixmap& gradient = bitmaps_.get(kBannerBitmap);
     painter.drawPixmap(layout::kBanner.topLeft(), gradient, layout::kBanner);
-    paintPicture(painter, model_.PicTboy);
+    paintPicture(painter, model_.rankPortrait);
 
-    for (std::size_t i = 0; i < model_.LabBp.size(); ++i) {
-        if (model_.LabBp[i].Visible) {
-            paintLabel(painter, layout::kPreviewLabels[i], toQString(model_.LabBp[i].Caption),
+    for (std::size_t i = 0; i < model_.preview.size(); ++i) {
+        if (model_.preview[i].Visible) {
+            paintLabel(painter, layout::kPreviewLabels[i], toQString(model_.preview[i].Caption),
                        layout::kPreviewBackground, layout::kPreviewText, previewFont_,
                        Qt::AlignLeft);
         }
     }
-    if (model_.Label1.Visible) {
-        paintLabel(painter, layout::kScoreLabel, toQString(model_.Label1.Caption),
+    if (model_.scoreLabel.Visible) {
+        paintLabel(painter, layout::kScoreLabel, toQString(model_.scoreLabel.Caption),
                    layout::kScoreBackground, layout::kScoreText, scoreFont_, Qt::AlignRight);
     }
     painter.restore();

@@ -50,7 +50,7 @@ void FallingTicks(benchmark::State& run) {
             game.state.PairY = {0, 0};
         }
         game.Timer1_Timer();
-        benchmark::DoNotOptimize(game.view.PicB[0].Top);
+        benchmark::DoNotOptimize(game.view.tadpoles[0].Top);
     }
     run.counters["ticks/s"] =
         benchmark::Counter(static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);

@@ -32,9 +32,9 @@ std::string Swept(const Game& game) {
     std::string swept;
     for (int p = 0; p < DisplayModel::kCells; ++p) {
         const auto cell = static_cast<std::size_t>(p);
-        const bool blank = game.view.PicRes[cell].Visible &&
-                           game.view.PicRes[cell].Printed.empty() &&
-                           game.view.LabRes[cell].Caption.empty();
+        const bool blank = game.view.cells[cell].Visible &&
+                           game.view.cells[cell].Printed.empty() &&
+                           game.view.cellAnswers[cell].Caption.empty();
         swept += blank ? '#' : '.';
     }
     return swept;
@@ -43,7 +43,7 @@ std::string Swept(const Game& game) {
 TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
     Start(3);
     game.state.Score = 470;
-    game.view.Label1.Caption = "470";
+    game.view.scoreLabel.Caption = "470";
     FillTheEntry(game);
     const std::string boardBefore = Board(0);
     const auto pairBefore = game.state.PairY;
@@ -58,14 +58,14 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
             sweptAtTheHandOff = Swept(game);
         }
     };
-    ASSERT_TRUE(game.view.LabB[0].Visible && game.view.LabB[1].Visible);
+    ASSERT_TRUE(game.view.bannerLabels[0].Visible && game.view.bannerLabels[1].Visible);
     ASSERT_TRUE(platform.advanceToNextTick());
     game.Timer1_Timer();
 
     EXPECT_FALSE(game.state.Running);
     EXPECT_FALSE(game.view.Timer1.Enabled);
-    EXPECT_FALSE(game.view.PicB[0].Visible || game.view.PicB[1].Visible);
-    EXPECT_FALSE(game.view.LabB[0].Visible || game.view.LabB[1].Visible);
+    EXPECT_FALSE(game.view.tadpoles[0].Visible || game.view.tadpoles[1].Visible);
+    EXPECT_FALSE(game.view.bannerLabels[0].Visible || game.view.bannerLabels[1].Visible);
     EXPECT_EQ(game.state.PairY, pairBefore) << "nothing moves in the tick that ends the game";
     // Cell after cell, from the top-left to the bottom-right, each painted before its 8 ms;
     // the leaderboard hears of the result only once the board is covered.
@@ -80,19 +80,19 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
     EXPECT_EQ(calls, expectedCalls);
     EXPECT_EQ(sweptAtEachPaint, expectedSweep);
     EXPECT_EQ(sweptAtTheHandOff, std::string(60, '#'));
-    for (const auto& cell : game.view.PicRes) {
+    for (const auto& cell : game.view.cells) {
         EXPECT_TRUE(cell.Visible);
         EXPECT_TRUE(cell.Printed.empty());
         EXPECT_EQ(cell.Bitmap, kFrogMotherBitmap);
     }
-    for (const auto& label : game.view.LabRes) {
+    for (const auto& label : game.view.cellAnswers) {
         EXPECT_TRUE(label.Caption.empty());
     }
     EXPECT_EQ(Board(0), boardBefore) << "the ended game's answers stay until the next start";
     ASSERT_EQ(platform.results.size(), 1u);
     EXPECT_EQ(platform.results[0].problemSet, 3);
     EXPECT_EQ(platform.results[0].score, 470);
-    EXPECT_EQ(game.view.Label1.Caption, "470");
+    EXPECT_EQ(game.view.scoreLabel.Caption, "470");
 }
 
 struct EntryCase {
@@ -126,12 +126,12 @@ TEST_F(EndTest, AfterTheEndNoKeyActsAndTheSetStaysChosen) {
     game.Form_KeyDown(kKeyDown, 0); // Down ends the game like a regular tick
     ASSERT_FALSE(game.state.Running);
     const auto x = game.state.PairX;
-    const auto left = game.view.PicB[0].Left;
+    const auto left = game.view.tadpoles[0].Left;
     for (int key : {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}) {
         game.Form_KeyDown(key, 0);
     }
     EXPECT_EQ(game.state.PairX, x);
-    EXPECT_EQ(game.view.PicB[0].Left, left);
+    EXPECT_EQ(game.view.tadpoles[0].Left, left);
     EXPECT_EQ(game.state.ProblemSet, 4);
     EXPECT_EQ(platform.results.size(), 1u);
     EXPECT_EQ(platform.results[0].score, 0) << "a score of 0 is handed on like any other";
@@ -145,7 +145,7 @@ TEST_F(EndTest, StartingAgainInAGameClearsEverythingAndHandsNoResult) {
     Start(5);
     EXPECT_EQ(Board(9), ". . . . . .\n");
     EXPECT_EQ(game.state.Score, 0);
-    EXPECT_EQ(game.view.Label1.Caption, "0");
+    EXPECT_EQ(game.view.scoreLabel.Caption, "0");
     EXPECT_EQ(game.state.LevelOffset, 3000) << "the level is kept from game to game";
     EXPECT_EQ(game.view.Timer1.Interval, 2000);
     EXPECT_TRUE(platform.results.empty());
@@ -159,17 +159,17 @@ TEST_F(EndTest, EachGameEarnsItsRankMarksAfresh) {
     game.state.Score = 1970;
     SetBoard(game, {". . 5 . . ."});
     Land(3, 9, "5", 4, 9, "x");
-    ASSERT_EQ(game.view.PicTboy.Bitmap, 214);
+    ASSERT_EQ(game.view.rankPortrait.Bitmap, 214);
 
     Start(1);
-    EXPECT_EQ(game.view.PicTboy.Bitmap, 204);
+    EXPECT_EQ(game.view.rankPortrait.Bitmap, 204);
     game.state.Score = 1970; // as if earned in this game
     platform.sounds.clear();
     SetBoard(game, {". . 5 . . ."});
     Land(3, 9, "5", 4, 9, "x");
     ASSERT_FALSE(platform.sounds.empty());
     EXPECT_EQ(platform.sounds[0].number, kRewardSound);
-    EXPECT_EQ(game.view.PicTboy.Bitmap, 214);
+    EXPECT_EQ(game.view.rankPortrait.Bitmap, 214);
 }
 
 TEST_F(EndTest, StartItemsMoveTheirCheckMark) {
@@ -212,13 +212,13 @@ TEST_F(HeldStartTest, AStartChosenInsideACascadeWaitsUntilTheRulesReturn) {
         }
     }
     EXPECT_EQ(game.state.Score, 0);
-    for (const auto& cell : game.view.PicRes) {
+    for (const auto& cell : game.view.cells) {
         EXPECT_FALSE(cell.Visible);
         EXPECT_EQ(cell.Bitmap, kFrogMotherBitmap);
     }
     EXPECT_EQ(game.state.PairY, (std::array<std::int16_t, 2>{0, 0}));
-    EXPECT_TRUE(game.view.PicB[0].Printed.find('-') != std::string::npos)
-        << "the falling pair carries a subtraction of the new set: " << game.view.PicB[0].Printed;
+    EXPECT_TRUE(game.view.tadpoles[0].Printed.find('-') != std::string::npos)
+        << "the falling pair carries a subtraction of the new set: " << game.view.tadpoles[0].Printed;
     EXPECT_EQ(game.view.Timer1.Interval, 2000);
     EXPECT_TRUE(platform.results.empty());
 }
@@ -240,7 +240,7 @@ TEST_F(HeldStartTest, AStartChosenInsideTheSweepComesAfterTheResultIsHandedOn) {
     EXPECT_TRUE(game.state.Running);
     EXPECT_EQ(game.state.ProblemSet, 5);
     EXPECT_EQ(platform.sleeps.size(), 60u);
-    for (const auto& cell : game.view.PicRes) {
+    for (const auto& cell : game.view.cells) {
         EXPECT_FALSE(cell.Visible) << "the sweep does not cover the new game's board";
     }
 }

@@ -115,9 +115,9 @@ class CheckedGames {
             }
             ASSERT_EQ(game.state.Score, expected.score) << "step " << step;
             ASSERT_EQ(game.state.Rank, expected.rank) << "step " << step;
-            ASSERT_EQ(game.view.PicTboy.Bitmap, 204 + 10 * std::min<int>(expected.rank, 4));
+            ASSERT_EQ(game.view.rankPortrait.Bitmap, 204 + 10 * std::min<int>(expected.rank, 4));
             ASSERT_EQ(game.view.Timer1.Interval, expected.interval) << "step " << step;
-            ASSERT_EQ(game.view.Label1.Caption, std::to_string(expected.score));
+            ASSERT_EQ(game.view.scoreLabel.Caption, std::to_string(expected.score));
             if (expected.settled) {
                 ASSERT_EQ(game.state.Chain, expected.chain);
             }

@@ -30,7 +30,7 @@ TEST_P(LandingTest, MeetingsRemoveTheirCellsAndScore) {
     }
     EXPECT_EQ(Board(10 - static_cast<int>(c.after.size())), expected);
     EXPECT_EQ(game.state.Score, c.points);
-    EXPECT_EQ(game.view.Label1.Caption, std::to_string(c.points));
+    EXPECT_EQ(game.view.scoreLabel.Caption, std::to_string(c.points));
     // A meeting sounds at once; then each removal step is painted before its pause.
     std::vector<std::string> expectedCalls;
     if (c.pauses > 0) {
@@ -43,7 +43,7 @@ TEST_P(LandingTest, MeetingsRemoveTheirCellsAndScore) {
     EXPECT_EQ(calls, expectedCalls);
     EXPECT_TRUE(game.state.DownOk);
     // Removed cells are hidden and wear the frog mother again.
-    for (const auto& cell : game.view.PicRes) {
+    for (const auto& cell : game.view.cells) {
         EXPECT_EQ(cell.Bitmap, kFrogMotherBitmap);
     }
 }
@@ -152,7 +152,7 @@ TEST_F(MeetingTest, ACascadeResolvesOneMeetingPerPauseWithAGrowingChain) {
         if (platform.doEventsCalls > static_cast<int>(marked.size())) {
             marked.push_back(Board(8));
             int count = 0;
-            for (const auto& cell : game.view.PicRes) {
+            for (const auto& cell : game.view.cells) {
                 count += cell.Visible && cell.Bitmap == kSwimmingAwayBitmap;
             }
             bitmaps302.push_back(count);
@@ -212,10 +212,10 @@ TEST_F(MeetingTest, TheNextPairIsDealtOnlyOnceEverythingIsResolved) {
     Start(1);
     SetBoard(game, {". . 5 . . ."});
     bool pairShownInPause = true;
-    platform.onPause = [&] { pairShownInPause = game.view.PicB[0].Visible; };
+    platform.onPause = [&] { pairShownInPause = game.view.tadpoles[0].Visible; };
     Land(3, 9, "5", 4, 9, "x");
     EXPECT_FALSE(pairShownInPause);
-    EXPECT_TRUE(game.view.PicB[0].Visible);
+    EXPECT_TRUE(game.view.tadpoles[0].Visible);
     EXPECT_TRUE(game.view.Timer1.Enabled);
 }
 
@@ -273,22 +273,22 @@ TEST_P(RankTest, EachMarkPlaysTheRewardToItsEndBeforeTheGameGoesOn) {
     Start(1);
     game.state.Score = c.scoreBefore;
     game.state.Rank = c.rankBefore;
-    game.view.PicTboy.Bitmap = c.rankBefore >= 4 ? 244 : 204 + 10 * c.rankBefore;
-    game.view.Label1.Caption = std::to_string(c.scoreBefore);
+    game.view.rankPortrait.Bitmap = c.rankBefore >= 4 ? 244 : 204 + 10 * c.rankBefore;
+    game.view.scoreLabel.Caption = std::to_string(c.scoreBefore);
     SetBoard(game, {". . 5 . . ."});
     std::string scoreShownDuringTheReward;
     platform.onCall = [&](const std::string& call) {
         if (call == "Sound 106 to its end") {
-            scoreShownDuringTheReward = game.view.Label1.Caption;
+            scoreShownDuringTheReward = game.view.scoreLabel.Caption;
         }
     };
     Land(3, 9, "5", 4, 9, "x");
     // The new score is shown once the applause is over.
     EXPECT_EQ(scoreShownDuringTheReward, std::to_string(c.scoreBefore));
-    EXPECT_EQ(game.view.Label1.Caption, std::to_string(c.scoreBefore + 30));
+    EXPECT_EQ(game.view.scoreLabel.Caption, std::to_string(c.scoreBefore + 30));
     EXPECT_EQ(game.state.Rank, c.rankAfter);
-    EXPECT_EQ(game.view.PicTboy.Bitmap, c.portrait);
-    EXPECT_FALSE(game.view.PicTboy.Visible);
+    EXPECT_EQ(game.view.rankPortrait.Bitmap, c.portrait);
+    EXPECT_FALSE(game.view.rankPortrait.Visible);
     // The reward holds the game for two seconds, before the meeting sound and the pause.
     ASSERT_EQ(platform.sounds.size(), 2u);
     EXPECT_EQ(platform.sounds[0].number, kRewardSound);

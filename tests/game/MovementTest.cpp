@@ -27,8 +27,8 @@ TEST_P(MovementTest, ShiftsAndTurnsOnlyIntoEmptyCellsOnTheBoard) {
                      game.state.PairY[1]};
     EXPECT_EQ(after, c.after);
     // The pictures follow the coordinates, moved or not.
-    EXPECT_EQ(game.view.PicB[1].Left, c.after[2] * 71);
-    EXPECT_EQ(game.view.PicB[1].Top, 40 + c.after[3] * 46);
+    EXPECT_EQ(game.view.tadpoles[1].Left, c.after[2] * 71);
+    EXPECT_EQ(game.view.tadpoles[1].Top, 40 + c.after[3] * 46);
 }
 
 const std::vector<std::string> kEmpty{". . . . . ."};
@@ -129,7 +129,7 @@ TEST_F(KeyTest, NoKeyActsBeforeTheFirstGame) {
         game.Form_KeyDown(key, 0);
     }
     EXPECT_EQ(game.state.PairX, (std::array<std::int16_t, 2>{0, 0}));
-    EXPECT_EQ(game.view.PicB[1].Left, 0);
+    EXPECT_EQ(game.view.tadpoles[1].Left, 0);
     EXPECT_FALSE(game.state.Running);
 }
 

@@ -16,13 +16,13 @@ TEST_F(StateTest, LoadingGivesTheStartValuesAndTheCellGrid) {
     EXPECT_EQ(s.ProblemSet, 1);
     EXPECT_FALSE(s.Running);
     EXPECT_FALSE(game.view.Timer1.Enabled);
-    EXPECT_TRUE(game.view.Picbg.Visible);
-    EXPECT_EQ(game.view.Label1.Caption, "0");
+    EXPECT_TRUE(game.view.pond.Visible);
+    EXPECT_EQ(game.view.scoreLabel.Caption, "0");
     // Cell 6 is (0, 1), cell 11 is (5, 1), cell 59 is (5, 9).
     const std::vector<std::tuple<int, int, int>> places{
         {0, 0, 40}, {6, 0, 86}, {11, 355, 86}, {59, 355, 454}};
     for (const auto& [n, left, top] : places) {
-        const auto& cell = game.view.PicRes[static_cast<std::size_t>(n)];
+        const auto& cell = game.view.cells[static_cast<std::size_t>(n)];
         EXPECT_EQ(cell.Left, left) << "cell " << n;
         EXPECT_EQ(cell.Top, top) << "cell " << n;
         EXPECT_FALSE(cell.Visible);
@@ -206,9 +206,9 @@ TEST_F(LoaderTest, BrokenItemsNeverReachTheBoard) {
     game.b1_Click(1);
     ASSERT_TRUE(game.state.Running);
     EXPECT_EQ(game.state.QuestionCount, 1);
-    EXPECT_EQ(game.view.PicB[0].Printed, "1+1");
-    EXPECT_EQ(game.view.PicB[1].Printed, "1+1");
-    EXPECT_EQ(game.view.LabBp[0].Caption, "1+1");
+    EXPECT_EQ(game.view.tadpoles[0].Printed, "1+1");
+    EXPECT_EQ(game.view.tadpoles[1].Printed, "1+1");
+    EXPECT_EQ(game.view.preview[0].Caption, "1+1");
     EXPECT_EQ(game.state.Answer0, "2");
     EXPECT_EQ(game.state.NextAnswer1, "2");
 }
@@ -231,7 +231,7 @@ TEST_F(LoaderTest, ASetWithNoUsableItemCannotBeStarted) {
     Load("7,=3,4+4=");
     game.b1_Click(1);
     EXPECT_FALSE(game.state.Running);
-    EXPECT_TRUE(game.view.Picbg.Visible);
+    EXPECT_TRUE(game.view.pond.Visible);
     EXPECT_FALSE(game.view.Timer1.Enabled);
     EXPECT_EQ(game.view.StartChecked, (std::array<bool, 6>{}));
 
@@ -268,7 +268,7 @@ TEST_F(StateTest, DrawsCoverTheWholeDemonstrationSetAndNothingElse) {
     for (int deal = 0; deal < 400; ++deal) {
         game.DealPair();
         for (std::size_t i = 0; i < 2; ++i) {
-            questions.insert(game.view.LabBp[i].Caption);
+            questions.insert(game.view.preview[i].Caption);
         }
         answers.insert(game.state.NextAnswer0);
         answers.insert(game.state.NextAnswer1);
@@ -285,12 +285,12 @@ TEST_F(StateTest, DrawsCoverTheWholeDemonstrationSetAndNothingElse) {
 TEST_F(StateTest, BothTadpolesOfAPairMayCarryTheSameQuestion) {
     platform.scriptedDraws = {4, 4, 0, 8};
     Start(1);
-    EXPECT_EQ(game.view.PicB[0].Printed, "1+5");
-    EXPECT_EQ(game.view.PicB[1].Printed, "1+5");
+    EXPECT_EQ(game.view.tadpoles[0].Printed, "1+5");
+    EXPECT_EQ(game.view.tadpoles[1].Printed, "1+5");
     EXPECT_EQ(game.state.Answer0, "6");
     EXPECT_EQ(game.state.Answer1, "6");
-    EXPECT_EQ(game.view.LabBp[0].Caption, "1+1");
-    EXPECT_EQ(game.view.LabBp[1].Caption, "1+9");
+    EXPECT_EQ(game.view.preview[0].Caption, "1+1");
+    EXPECT_EQ(game.view.preview[1].Caption, "1+9");
     EXPECT_EQ(game.state.NextAnswer0, "2");
     EXPECT_EQ(game.state.NextAnswer1, "10");
 }

@@ -13,15 +13,15 @@ TEST_F(TickTest, StartingDealsThePreviewOntoTheEntryCellsAndDrawsANewOne) {
     const auto& v = game.view;
     EXPECT_TRUE(game.state.Running);
     EXPECT_TRUE(game.state.DownOk);
-    EXPECT_FALSE(v.Picbg.Visible);
-    EXPECT_TRUE(v.LabBp[0].Visible && v.LabBp[1].Visible);
-    EXPECT_TRUE(v.PicB[0].Visible && v.PicB[1].Visible);
-    EXPECT_EQ(v.PicTboy.Bitmap, 204);
+    EXPECT_FALSE(v.pond.Visible);
+    EXPECT_TRUE(v.preview[0].Visible && v.preview[1].Visible);
+    EXPECT_TRUE(v.tadpoles[0].Visible && v.tadpoles[1].Visible);
+    EXPECT_EQ(v.rankPortrait.Bitmap, 204);
     EXPECT_EQ(game.state.PairX, (std::array<std::int16_t, 2>{2, 3}));
     EXPECT_EQ(game.state.PairY, (std::array<std::int16_t, 2>{0, 0}));
-    EXPECT_EQ(v.PicB[0].Left, 142);
-    EXPECT_EQ(v.PicB[1].Left, 213);
-    EXPECT_EQ(v.PicB[0].Top, 40);
+    EXPECT_EQ(v.tadpoles[0].Left, 142);
+    EXPECT_EQ(v.tadpoles[1].Left, 213);
+    EXPECT_EQ(v.tadpoles[0].Top, 40);
     EXPECT_TRUE(v.Timer1.Enabled);
     EXPECT_EQ(v.Timer1.Interval, 2000);
     ASSERT_TRUE(platform.advanceToNextTick());
@@ -30,13 +30,13 @@ TEST_F(TickTest, StartingDealsThePreviewOntoTheEntryCellsAndDrawsANewOne) {
 
 TEST_F(TickTest, TheNextPairCarriesWhatThePreviewShowed) {
     Start(2);
-    const std::array<std::string, 2> previewed{game.view.LabBp[0].Caption,
-                                               game.view.LabBp[1].Caption};
+    const std::array<std::string, 2> previewed{game.view.preview[0].Caption,
+                                               game.view.preview[1].Caption};
     const std::array<std::string, 2> previewedAnswers{game.state.NextAnswer0,
                                                       game.state.NextAnswer1};
     Land(0, 9, "x", 1, 9, "y");
-    EXPECT_EQ(game.view.PicB[0].Printed, previewed[0]);
-    EXPECT_EQ(game.view.PicB[1].Printed, previewed[1]);
+    EXPECT_EQ(game.view.tadpoles[0].Printed, previewed[0]);
+    EXPECT_EQ(game.view.tadpoles[1].Printed, previewed[1]);
     EXPECT_EQ(game.state.Answer0, previewedAnswers[0]);
     EXPECT_EQ(game.state.Answer1, previewedAnswers[1]);
     EXPECT_EQ(Board(9), "x y . . . .\n");
@@ -52,15 +52,15 @@ TEST_F(TickTest, APairFallsOneRowPerTickAndLandsOnTheBottomRow) {
         ASSERT_TRUE(platform.advanceToNextTick());
         game.Timer1_Timer();
         EXPECT_EQ(game.state.PairY[0], row);
-        EXPECT_EQ(game.view.PicB[1].Top, 40 + 46 * row);
+        EXPECT_EQ(game.view.tadpoles[1].Top, 40 + 46 * row);
     }
     ASSERT_TRUE(platform.advanceToNextTick());
     game.Timer1_Timer();
     EXPECT_EQ(game.state.cell(2, 9), a0);
     EXPECT_EQ(game.state.cell(3, 9), a1);
-    EXPECT_TRUE(game.view.PicRes[56].Visible);
-    EXPECT_EQ(game.view.PicRes[57].Printed, a1);
-    EXPECT_EQ(game.view.LabRes[56].Caption, a0);
+    EXPECT_TRUE(game.view.cells[56].Visible);
+    EXPECT_EQ(game.view.cells[57].Printed, a1);
+    EXPECT_EQ(game.view.cellAnswers[56].Caption, a0);
     // The next pair came in at once and the timer counts a full interval from the deal.
     EXPECT_EQ(game.state.PairY[0], 0);
     EXPECT_EQ(platform.nextTickAt, platform.now + 2000);

@@ -83,18 +83,19 @@ long long AimingBot::worth(const Plan& plan) {
     Game& scratch = scratch_;
     scratch.state = game_.state;
     scratch.view = game_.view;
-    scratchPlatform_.sleeps.clear();
+    scratchPlatform_.pauses.clear();
     scratchPlatform_.sounds.clear();
     scratchPlatform_.results.clear();
     for (int i = 0; i < plan.turns; ++i) {
-        scratch.Form_KeyDown(kKeyUp, 0);
+        scratch.turn();
     }
     for (int i = 0; i < std::abs(plan.shifts); ++i) {
-        scratch.Form_KeyDown(plan.shifts < 0 ? kKeyLeft : kKeyRight, 0);
+        scratch.make(plan.shifts < 0 ? PlayerMove::ShiftLeft : PlayerMove::ShiftRight);
     }
     // Down until the pair has settled and the next one stands at the entry.
     for (int drop = 0; drop <= scratch.state.Rows && scratch.state.Running; ++drop) {
-        scratch.Form_KeyDown(kKeyDown, 0);
+        scratch.dropOneRow();
+        PassPauses(scratch, scratchPlatform_);
         if (scratch.state.PairY == std::array<std::int16_t, 2>{0, 0}) {
             break;
         }

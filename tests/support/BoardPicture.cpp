@@ -33,9 +33,9 @@ void SetBoard(Game& game, const std::vector<std::string>& bottomRows) {
             const std::string answer = token == "." ? std::string{} : token;
             const auto n = static_cast<std::size_t>(GameState::cellNumber(x, y));
             game.state.setCell(x, y, answer);
-            game.view.PicRes[n].Visible = !answer.empty();
-            game.view.PicRes[n].Printed = answer;
-            game.view.LabRes[n].Caption = answer;
+            game.view.cells[n].Visible = !answer.empty();
+            game.view.cells[n].Printed = answer;
+            game.view.cellAnswers[n].Caption = answer;
         }
     }
 }

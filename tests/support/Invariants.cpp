@@ -25,13 +25,13 @@ void CheckCells(const Game& game, std::vector<std::string>& broken) {
         for (int x = 0; x < s.Cols; ++x) {
             const auto n = static_cast<std::size_t>(GameState::cellNumber(x, y));
             const std::string& text = s.cell(x, y);
-            if (text.empty() == game.view.PicRes[n].Visible) {
+            if (text.empty() == game.view.cells[n].Visible) {
                 broken.push_back("cell " + At(x, y) + " shown does not match its text");
             }
-            if (!text.empty() && text != kMarked && game.view.LabRes[n].Caption != text) {
+            if (!text.empty() && text != kMarked && game.view.cellAnswers[n].Caption != text) {
                 broken.push_back("cell " + At(x, y) + " caption differs from its text");
             }
-            if (!text.empty() && game.view.PicRes[n].Printed != game.view.LabRes[n].Caption) {
+            if (!text.empty() && game.view.cells[n].Printed != game.view.cellAnswers[n].Caption) {
                 broken.push_back("cell " + At(x, y) + " prints another text than its caption");
             }
         }
@@ -53,7 +53,7 @@ std::vector<std::string> BrokenInvariants(const Game& game) {
     std::vector<std::string> broken;
     const GameState& s = game.state;
     if (!s.Running) {
-        if (game.view.Timer1.Enabled) {
+        if (game.ticking()) {
             broken.push_back("timer runs with no game");
         }
         return broken;
@@ -79,25 +79,24 @@ std::vector<std::string> BrokenInvariants(const Game& game) {
     if (std::abs(px[0] - px[1]) + std::abs(py[0] - py[1]) != 1) {
         broken.push_back("the pair's cells do not share a side");
     }
-    if (!game.view.Timer1.Enabled) {
+    if (!game.ticking()) {
         broken.push_back("timer off while a game runs");
     }
-    if (!s.DownOk) {
-        broken.push_back("Down blocked outside a settling");
+    if (game.pausing() || game.phase() != Phase::Falling) {
+        broken.push_back("the game waits in a pause between two events");
     }
-    if (!IsLoadedQuestion(s, game.view.LabBp[0].Caption, s.NextAnswer0) ||
-        !IsLoadedQuestion(s, game.view.LabBp[1].Caption, s.NextAnswer1)) {
+    if (!IsLoadedQuestion(s, game.view.preview[0].Caption, s.NextAnswer0) ||
+        !IsLoadedQuestion(s, game.view.preview[1].Caption, s.NextAnswer1)) {
         broken.push_back("preview is not a drawn item of the loaded set");
     }
-    if (!IsLoadedQuestion(s, game.view.PicB[0].Printed, s.Answer0) ||
-        !IsLoadedQuestion(s, game.view.PicB[1].Printed, s.Answer1)) {
+    if (!IsLoadedQuestion(s, game.view.tadpoles[0].Printed, s.Answer0) ||
+        !IsLoadedQuestion(s, game.view.tadpoles[1].Printed, s.Answer1)) {
         broken.push_back("falling pair is not a drawn item of the loaded set");
     }
     for (std::size_t i = 0; i < 2; ++i) {
-        const int left = px[i] * 71;
-        const int top = DisplayModel::kBannerHeight + py[i] * 46;
-        if (game.view.PicB[i].Left != left || game.view.PicB[i].Top != top ||
-            !game.view.PicB[i].Visible) {
+        const TadpolePicture& tadpole = game.view.tadpoles[i];
+        if (!tadpole.placed || tadpole.column != px[i] || tadpole.row != py[i] ||
+            !tadpole.Visible) {
             broken.push_back("tadpole picture " + std::to_string(i) + " not on its cell");
         }
     }
@@ -106,13 +105,13 @@ std::vector<std::string> BrokenInvariants(const Game& game) {
 
 std::vector<std::string> BrokenPauseInvariants(const Game& game) {
     std::vector<std::string> broken;
-    if (game.view.Timer1.Enabled) {
+    if (game.ticking()) {
         broken.push_back("timer runs inside a pause");
     }
     if (game.state.Running) {
         CheckCells(game, broken);
-        if (game.state.DownOk) {
-            broken.push_back("Down allowed inside a settling");
+        if (!game.pausing()) {
+            broken.push_back("a pause that lets the pair drop");
         }
     }
     return broken;

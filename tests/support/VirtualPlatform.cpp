@@ -6,19 +6,8 @@
 
 namespace pondwise::testing {
 
-void VirtualPlatform::DoEvents() {
-    ++doEventsCalls;
-    if (onCall) {
-        onCall("DoEvents");
-    }
-    if (onPause) {
-        onPause();
-    }
-    deliverPending();
-}
-
-void VirtualPlatform::deliverPending() {
-    // Only what is pending now: events queued by these handlers wait for the next call.
+void VirtualPlatform::deliverQueued() {
+    // Only what is pending now: events queued by these handlers wait for the next pause.
     auto pending = std::move(queued_);
     queued_.clear();
     for (auto& event : pending) {
@@ -26,28 +15,12 @@ void VirtualPlatform::deliverPending() {
     }
 }
 
-void VirtualPlatform::Sleep(int milliseconds) {
+int VirtualPlatform::PlaySound(int number) {
     if (onCall) {
-        onCall("Sleep " + std::to_string(milliseconds));
+        onCall("Sound " + std::to_string(number));
     }
-    if (onPause) {
-        onPause();
-    }
-    sleeps.push_back(milliseconds);
-    now += milliseconds;
-}
-
-void VirtualPlatform::PlaySound(int number, bool waitForEnd) {
-    if (onCall) {
-        onCall("Sound " + std::to_string(number) + (waitForEnd ? " to its end" : ""));
-    }
-    sounds.push_back({number, waitForEnd, now});
-    if (soundRunsEvents) {
-        deliverPending();
-    }
-    if (waitForEnd) {
-        now += soundLengthMs(number);
-    }
+    sounds.push_back({number, now});
+    return soundLengthMs(number);
 }
 
 int VirtualPlatform::Random(int bound) {
@@ -65,14 +38,6 @@ int VirtualPlatform::Random(int bound) {
     return std::uniform_int_distribution<int>(0, bound - 1)(generator_);
 }
 
-void VirtualPlatform::TimerChanged(const TimerElement& changed) {
-    ++timerChanges;
-    timer = changed;
-    if (timer.Enabled) {
-        nextTickAt = now + timer.Interval;
-    }
-}
-
 void VirtualPlatform::GameEnded(int problemSet, std::int32_t score) {
     if (onCall) {
         onCall("Result " + std::to_string(problemSet) + " " + std::to_string(score));
@@ -80,17 +45,38 @@ void VirtualPlatform::GameEnded(int problemSet, std::int32_t score) {
     results.push_back({problemSet, score});
 }
 
-bool VirtualPlatform::advanceToNextTick() {
-    if (!timer.Enabled) {
-        return false;
-    }
-    now = std::max(now, nextTickAt);
-    nextTickAt = now + timer.Interval;
-    return true;
-}
-
 int VirtualPlatform::soundLengthMs(int number) {
     return number == kRewardSound ? 2000 : 750;
+}
+
+void PassPauses(Game& game, VirtualPlatform& platform) {
+    while (game.pausing()) {
+        const Millis end = *game.nextDeadline();
+        const auto milliseconds = static_cast<int>(end - platform.now);
+        if (platform.onCall) {
+            platform.onCall("Pause " + std::to_string(milliseconds));
+        }
+        if (platform.onPause) {
+            platform.onPause();
+        }
+        platform.pauses.push_back({game.phase(), milliseconds});
+        platform.deliverQueued();
+        platform.now = end;
+        game.advance();
+    }
+}
+
+bool TickAndPassPauses(Game& game, VirtualPlatform& platform) {
+    if (game.pausing()) {
+        PassPauses(game, platform);
+    }
+    if (!game.ticking()) {
+        return false;
+    }
+    platform.now = std::max(platform.now, *game.nextDeadline());
+    game.advance();
+    PassPauses(game, platform);
+    return true;
 }
 
 } // namespace pondwise::testing

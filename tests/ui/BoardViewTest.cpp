@@ -61,16 +61,16 @@ void expectPicture(const Shot& shot, QPoint place, int bitmap, int fromX = 40) {
 
 DisplayModel gameInProgress() {
     DisplayModel model;
-    model.Picbg.Visible = false;
-    auto& settled = model.PicRes[59]; // column 5, row 9
+    model.pond.Visible = false;
+    auto& settled = model.cells[59]; // column 5, row 9
     settled = {true, pondwise::kFrogMotherBitmap, "10", 355, 454};
-    auto& marked = model.PicRes[6]; // column 0, row 1
+    auto& marked = model.cells[6]; // column 0, row 1
     marked = {true, pondwise::kSwimmingAwayBitmap, "7", 0, 86};
-    model.PicB[0] = {true, pondwise::kTadpoleBitmap, "1+6", 142, 40};
-    model.PicB[1] = {true, pondwise::kTadpoleBitmap, "1+8", 213, 40};
-    model.LabBp[0] = {true, "1+1"};
-    model.LabBp[1] = {true, "1+2"};
-    model.Label1.Caption = "1230";
+    model.tadpoles[0] = {true, pondwise::kTadpoleBitmap, "1+6", 142, 40};
+    model.tadpoles[1] = {true, pondwise::kTadpoleBitmap, "1+8", 213, 40};
+    model.preview[0] = {true, "1+1"};
+    model.preview[1] = {true, "1+2"};
+    model.scoreLabel.Caption = "1230";
     return model;
 }
 
@@ -162,9 +162,9 @@ class BoardViewTest : public QObject {
     // A carriage return in a printed text starts a new line under the first.
     void carriageReturnStartsANewLine() {
         DisplayModel oneLine = gameInProgress();
-        oneLine.PicRes[59].Printed = "12";
+        oneLine.cells[59].Printed = "12";
         DisplayModel twoLines = oneLine;
-        twoLines.PicRes[59].Printed = "12\r34";
+        twoLines.cells[59].Printed = "12\r34";
         const Shot first{oneLine};
         const Shot second{twoLines};
         const int lineHeight = QFontMetrics(pondwise::fontFor(layout::kAnswerFont)).height();
@@ -185,10 +185,10 @@ class BoardViewTest : public QObject {
     // The end sweep: blank frog mothers on every cell, the last one in the bottom-right corner.
     void blankFrogMothersEverywhere() {
         DisplayModel model = gameInProgress();
-        model.PicB[0].Visible = false;
-        model.PicB[1].Visible = false;
+        model.tadpoles[0].Visible = false;
+        model.tadpoles[1].Visible = false;
         for (int n = 0; n < DisplayModel::kCells; ++n) {
-            auto& cell = model.PicRes[static_cast<std::size_t>(n)];
+            auto& cell = model.cells[static_cast<std::size_t>(n)];
             cell = {true, pondwise::kFrogMotherBitmap, {}, (n % 6) * 71, 40 + (n / 6) * 46};
         }
         const Shot shot{model};

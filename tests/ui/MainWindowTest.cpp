@@ -156,10 +156,10 @@ class MainWindowTest : public QObject {
         for (int other = 1; other <= 5; ++other) {
             QCOMPARE(window_->startItem(other)->isChecked(), other == item);
         }
-        for (const auto& preview : game.view.LabBp) {
+        for (const auto& preview : game.view.preview) {
             QVERIFY(isQuestionOfLoadedSet(*window_, preview.Caption));
         }
-        QVERIFY(isQuestionOfLoadedSet(*window_, game.view.PicB[0].Printed));
+        QVERIFY(isQuestionOfLoadedSet(*window_, game.view.tadpoles[0].Printed));
         QVERIFY(window_->platform().tickTimer().isActive());
         QCOMPARE(window_->platform().tickTimer().interval(), 2000);
     }
@@ -201,7 +201,7 @@ class MainWindowTest : public QObject {
         window_->startItem(1)->trigger();
         QCOMPARE(window_->game().state.PairY[0], 0);
         QTRY_COMPARE_WITH_TIMEOUT(window_->game().state.PairY[0], 1, 3000);
-        QCOMPARE(window_->game().view.PicB[0].Top, 40 + 46);
+        QCOMPARE(window_->game().view.tadpoles[0].Top, 40 + 46);
     }
 
     // Every arrow key reaches the rules, wherever it is delivered in the window, with Shift, Ctrl
@@ -225,7 +225,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(state.PairY[0], 1);
         QTest::keyClick(window_->board(), Qt::Key_Down);
         QCOMPARE(state.PairY[0], 2);
-        QCOMPARE(window_->game().view.PicB[0].Top, 40 + 2 * 46);
+        QCOMPARE(window_->game().view.tadpoles[0].Top, 40 + 2 * 46);
         QTest::keyClick(window_->board(), Qt::Key_A); // no arrow: nothing moves
         QCOMPARE(state.PairX[0], 3);
         QCOMPARE(state.PairY[0], 2);
@@ -279,7 +279,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(results_.size(), std::size_t{1});
         QCOMPARE(results_[0].problemSet, 1);
         QCOMPARE(results_[0].score, window_->game().state.Score);
-        for (const auto& cell : window_->game().view.PicRes) {
+        for (const auto& cell : window_->game().view.cells) {
             QVERIFY(cell.Visible);
             QVERIFY(cell.Printed.empty());
         }

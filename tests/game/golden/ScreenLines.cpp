@@ -14,8 +14,12 @@ namespace {
 using Fields = std::vector<std::pair<const char*, std::string>>;
 
 bool Same(const PictureElement& a, const PictureElement& b) {
-    return a.Visible == b.Visible && a.Bitmap == b.Bitmap && a.Printed == b.Printed &&
-           a.Left == b.Left && a.Top == b.Top;
+    return a.Visible == b.Visible && a.Bitmap == b.Bitmap && a.Printed == b.Printed;
+}
+
+bool Same(const TadpolePicture& a, const TadpolePicture& b) {
+    return Same(static_cast<const PictureElement&>(a), static_cast<const PictureElement&>(b)) &&
+           a.placed == b.placed && a.column == b.column && a.row == b.row;
 }
 
 bool Same(const LabelElement& a, const LabelElement& b) {
@@ -75,15 +79,13 @@ std::string PictureName(int bitmap) {
     return std::to_string(bitmap);
 }
 
-// The cell a falling tadpole's picture stands on; its pixels when it stands on none.
-std::string CellAt(const PictureElement& picture) {
-    const int pitchX = GameState{}.CellW + 1;
-    const int pitchY = GameState{}.CellH + 1;
-    const int top = picture.Top - DisplayModel::kBannerHeight;
-    if (picture.Left >= 0 && top >= 0 && picture.Left % pitchX == 0 && top % pitchY == 0) {
-        return std::to_string(picture.Left / pitchX) + "," + std::to_string(top / pitchY);
+// The cell a falling tadpole stands on. Before the first deal it stands nowhere, which the
+// recordings write as the window's top-left pixel, where such a picture was kept.
+std::string CellAt(const TadpolePicture& tadpole) {
+    if (!tadpole.placed) {
+        return "px0,0";
     }
-    return "px" + std::to_string(picture.Left) + "," + std::to_string(picture.Top);
+    return std::to_string(tadpole.column) + "," + std::to_string(tadpole.row);
 }
 
 template <typename Element, typename Show>
@@ -104,7 +106,7 @@ std::string CheckedItems(const bool* checked, std::size_t count, std::size_t fir
 
 int ShownAnswerLabels(const DisplayModel& m) {
     int shown = 0;
-    for (const auto& label : m.LabRes) {
+    for (const auto& label : m.cellAnswers) {
         shown += label.Visible ? 1 : 0;
     }
     return shown;
@@ -141,46 +143,39 @@ Fields PictureFields(const PictureElement& picture) {
 const std::vector<Element>& Elements() {
     static const std::vector<Element> elements = [] {
         std::vector<Element> list;
-        list.push_back(Whole<&DisplayModel::Picbg>(
-            "pond", [](const DisplayModel& m) { return PictureFields(m.Picbg); }));
-        list.push_back(Whole<&DisplayModel::LabB>("top-labels", [](const DisplayModel& m) {
-            return Fields{{"shown", Both(m.LabB, [](auto& l) { return YesNo(l.Visible); })},
-                          {"text", Both(m.LabB, [](auto& l) { return Quoted(l.Caption); })}};
+        list.push_back(Whole<&DisplayModel::pond>(
+            "pond", [](const DisplayModel& m) { return PictureFields(m.pond); }));
+        list.push_back(Whole<&DisplayModel::bannerLabels>("top-labels", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.bannerLabels, [](auto& l) { return YesNo(l.Visible); })},
+                          {"text", Both(m.bannerLabels, [](auto& l) { return Quoted(l.Caption); })}};
         }));
-        list.push_back(Whole<&DisplayModel::PicTboy>(
-            "status", [](const DisplayModel& m) { return PictureFields(m.PicTboy); }));
-        list.push_back(Whole<&DisplayModel::Label1>("score", [](const DisplayModel& m) {
-            return Fields{{"shown", YesNo(m.Label1.Visible)}, {"text", Quoted(m.Label1.Caption)}};
+        list.push_back(Whole<&DisplayModel::rankPortrait>(
+            "status", [](const DisplayModel& m) { return PictureFields(m.rankPortrait); }));
+        list.push_back(Whole<&DisplayModel::scoreLabel>("score", [](const DisplayModel& m) {
+            return Fields{{"shown", YesNo(m.scoreLabel.Visible)}, {"text", Quoted(m.scoreLabel.Caption)}};
         }));
-        list.push_back(Whole<&DisplayModel::LabBp>("preview", [](const DisplayModel& m) {
-            return Fields{{"shown", Both(m.LabBp, [](auto& l) { return YesNo(l.Visible); })},
-                          {"text", Both(m.LabBp, [](auto& l) { return Quoted(l.Caption); })}};
+        list.push_back(Whole<&DisplayModel::preview>("preview", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.preview, [](auto& l) { return YesNo(l.Visible); })},
+                          {"text", Both(m.preview, [](auto& l) { return Quoted(l.Caption); })}};
         }));
-        list.push_back(Whole<&DisplayModel::PicB>("tadpoles", [](const DisplayModel& m) {
-            return Fields{{"shown", Both(m.PicB, [](auto& p) { return YesNo(p.Visible); })},
-                          {"picture", Both(m.PicB, [](auto& p) { return PictureName(p.Bitmap); })},
-                          {"text", Both(m.PicB, [](auto& p) { return Quoted(p.Printed); })},
-                          {"at", Both(m.PicB, [](auto& p) { return CellAt(p); })}};
+        list.push_back(Whole<&DisplayModel::tadpoles>("tadpoles", [](const DisplayModel& m) {
+            return Fields{{"shown", Both(m.tadpoles, [](auto& p) { return YesNo(p.Visible); })},
+                          {"picture", Both(m.tadpoles, [](auto& p) { return PictureName(p.Bitmap); })},
+                          {"text", Both(m.tadpoles, [](auto& p) { return Quoted(p.Printed); })},
+                          {"at", Both(m.tadpoles, [](auto& p) { return CellAt(p); })}};
         }));
         for (std::size_t n = 0; n < DisplayModel::kCells; ++n) {
             const std::string name = "cell " + std::to_string(n % GameState::kCols) + "," +
                                      std::to_string(n / GameState::kCols);
             const auto same = [n](const DisplayModel& a, const DisplayModel& b) {
-                return Same(a.PicRes[n], b.PicRes[n]);
+                return Same(a.cells[n], b.cells[n]);
             };
             const auto copy = [n](DisplayModel& shown, const DisplayModel& now) {
-                shown.PicRes[n] = now.PicRes[n];
+                shown.cells[n] = now.cells[n];
             };
             list.push_back({name, same,
-                            [n](const DisplayModel& m) { return PictureFields(m.PicRes[n]); }, copy,
+                            [n](const DisplayModel& m) { return PictureFields(m.cells[n]); }, copy,
                             true, static_cast<int>(n)});
-            // A cell's pixels are the view's: they never change, so only a change is told.
-            list.push_back({name, same,
-                            [n](const DisplayModel& m) {
-                                return Fields{{"px", std::to_string(m.PicRes[n].Left) + "," +
-                                                         std::to_string(m.PicRes[n].Top)}};
-                            },
-                            copy, false, static_cast<int>(n)});
         }
         list.push_back({"answer-labels",
                         [](const DisplayModel& a, const DisplayModel& b) {
@@ -190,8 +185,8 @@ const std::vector<Element>& Elements() {
                             return Fields{{"shown", std::to_string(ShownAnswerLabels(m))}};
                         },
                         [](DisplayModel& shown, const DisplayModel& now) {
-                            for (std::size_t i = 0; i < now.LabRes.size(); ++i) {
-                                shown.LabRes[i].Visible = now.LabRes[i].Visible;
+                            for (std::size_t i = 0; i < now.cellAnswers.size(); ++i) {
+                                shown.cellAnswers[i].Visible = now.cellAnswers[i].Visible;
                             }
                         }});
         list.push_back(
@@ -229,8 +224,8 @@ void ScreenChanges(std::optional<DisplayModel>& shown, const DisplayModel& now,
             if (!element.toldAtStart) {
                 continue;
             }
-        } else if (element.cell >= 0 ? Same(before.PicRes[static_cast<std::size_t>(element.cell)],
-                                            now.PicRes[static_cast<std::size_t>(element.cell)])
+        } else if (element.cell >= 0 ? Same(before.cells[static_cast<std::size_t>(element.cell)],
+                                            now.cells[static_cast<std::size_t>(element.cell)])
                                      : element.same(before, now)) {
             continue;
         }
@@ -249,8 +244,8 @@ void ScreenChanges(std::optional<DisplayModel>& shown, const DisplayModel& now,
     // Brought up to date only now: a cell's two elements both compare with what was shown.
     if (!first) {
         for (const Element& element : Elements()) {
-            if (element.cell >= 0 ? !Same(before.PicRes[static_cast<std::size_t>(element.cell)],
-                                          now.PicRes[static_cast<std::size_t>(element.cell)])
+            if (element.cell >= 0 ? !Same(before.cells[static_cast<std::size_t>(element.cell)],
+                                          now.cells[static_cast<std::size_t>(element.cell)])
                                   : !element.same(before, now)) {
                 element.copy(before, now);
             }

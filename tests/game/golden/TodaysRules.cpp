@@ -23,7 +23,12 @@ std::string OutcomeWord(FactOutcome outcome) {
 TodaysRules::TodaysRules(std::uint32_t seed, std::vector<std::string>& trace)
     : VirtualPlatform(seed), trace_(trace), chance_(seed) {
     game_.setLandingObserver(this);
-    game_.Form_Load("/pond/");
+    game_.onTickChanged = [this](bool on, int interval) {
+        sideLines_.push_back(std::string("timer ") + (on ? "on " : "off ") +
+                             std::to_string(interval));
+    };
+    // The tick as the window loads, before anyone listened.
+    sideLines_.push_back("timer off " + std::to_string(game_.tickInterval()));
     showScreen();
 }
 
@@ -38,31 +43,33 @@ void TodaysRules::plan(const PlayerAction& action) {
 }
 
 std::optional<std::int64_t> TodaysRules::nextTick() const {
-    if (!timer.Enabled) {
+    if (!game_.ticking() || game_.pausing()) {
         return std::nullopt;
     }
-    return std::max(nextTickAt, now);
+    return game_.nextDeadline();
 }
 
 void TodaysRules::runUntil(std::int64_t until) {
     for (;;) {
-        while (!made_.empty()) {
-            const PlayerAction action = made_.front();
-            made_.pop_front();
-            handOn(action);
-        }
         const std::int64_t nextAction = planned_.empty() ? kNever : planned_.front().at;
-        const std::int64_t tick = nextTick().value_or(kNever);
-        const std::int64_t next = std::min(nextAction, tick);
+        const std::int64_t deadline = game_.nextDeadline().value_or(kNever);
+        const std::int64_t next = std::min(nextAction, std::max(deadline, now));
         if (next > until) {
             break;
         }
         passClockTo(next);
-        if (!made_.empty()) {
-            continue;
+        while (!planned_.empty() && planned_.front().at <= now) {
+            const PlayerAction action = planned_.front();
+            planned_.pop_front();
+            trace_.push_back(ActionLine(action));
+            handOn(action);
+            noticeWait();
         }
-        nextTickAt = now + timer.Interval;
-        game_.Timer1_Timer();
+        const auto due = game_.nextDeadline();
+        if (due && *due <= now) {
+            game_.advance();
+            noticeWait();
+        }
     }
     passClockTo(until);
     showScreen();
@@ -72,42 +79,52 @@ void TodaysRules::runUntil(std::int64_t until) {
 void TodaysRules::passClockTo(std::int64_t until) {
     if (until > now) {
         showScreen();
-    }
-    playerActsUpTo(until);
-    now = std::max(now, until);
-}
-
-void TodaysRules::playerActsUpTo(std::int64_t until) {
-    while (!planned_.empty() && planned_.front().at <= until) {
-        made_.push_back(planned_.front());
-        trace_.push_back(ActionLine(planned_.front()));
-        planned_.pop_front();
+        now = until;
     }
 }
 
 void TodaysRules::handOn(const PlayerAction& action) {
     switch (action.move) {
     case Move::ShiftLeft:
-        game_.Form_KeyDown(kKeyLeft, 0);
+        game_.shiftLeft();
         break;
     case Move::ShiftRight:
-        game_.Form_KeyDown(kKeyRight, 0);
+        game_.shiftRight();
         break;
     case Move::Turn:
-        game_.Form_KeyDown(kKeyUp, 0);
+        game_.turn();
         break;
     case Move::DropOneRow:
-        game_.Form_KeyDown(kKeyDown, 0);
+        game_.dropOneRow();
         break;
     case Move::ChooseProblemSet:
-        game_.b1_Click(action.choice);
+        game_.chooseProblemSet(action.choice);
         break;
-    case Move::ChooseLevel: {
-        constexpr std::array<void (Game::*)(), 3> kLevels{&Game::j1_Click, &Game::j2_Click,
-                                                          &Game::j3_Click};
-        (game_.*kLevels.at(static_cast<std::size_t>(action.choice)))();
+    case Move::ChooseLevel:
+        game_.chooseLevel(action.choice);
         break;
     }
+}
+
+// A pause that has just begun is told to the bots once.
+void TodaysRules::noticeWait() {
+    if (!game_.pausing() || waitTold_ == game_.nextDeadline()) {
+        return;
+    }
+    waitTold_ = game_.nextDeadline();
+    Wait wait = Wait::SweepStep;
+    switch (game_.phase()) {
+    case Phase::MeetingShown:
+        wait = removalWaits_++ == 0 ? Wait::Meeting : Wait::Cascade;
+        break;
+    case Phase::RankReward:
+        wait = Wait::Reward;
+        break;
+    default:
+        break;
+    }
+    if (onWait) {
+        onWait(wait, now, *waitTold_);
     }
 }
 
@@ -123,42 +140,13 @@ void TodaysRules::showScreen() {
     sideLines_.clear();
 }
 
-void TodaysRules::waitBegins(Wait wait, int milliseconds) {
-    if (onWait) {
-        onWait(wait, now, now + milliseconds);
-    }
-}
-
-// The actions the player made before this moment reach the rules here.
-void TodaysRules::DoEvents() {
-    for (const PlayerAction& action : made_) {
-        queueEvent([this, action] { handOn(action); });
-    }
-    made_.clear();
-    VirtualPlatform::DoEvents();
-}
-
-void TodaysRules::Sleep(int milliseconds) {
+int TodaysRules::PlaySound(int number) {
     showScreen();
-    const Wait wait = !game_.state.Running   ? Wait::SweepStep
-                      : removalWaits_++ == 0 ? Wait::Meeting
-                                             : Wait::Cascade;
-    waitBegins(wait, milliseconds);
-    VirtualPlatform::Sleep(milliseconds);
-    playerActsUpTo(now);
-}
-
-void TodaysRules::PlaySound(int number, bool waitForEnd) {
-    showScreen();
-    write("sound " + std::to_string(number) + (waitForEnd ? " wait" : ""));
+    write("sound " + std::to_string(number) + (number == kRewardSound ? " wait" : ""));
     if (number == kMeetingSound) {
         removalWaits_ = 0;
     }
-    if (waitForEnd) {
-        waitBegins(Wait::Reward, soundLengthMs(number));
-    }
-    VirtualPlatform::PlaySound(number, waitForEnd);
-    playerActsUpTo(now);
+    return VirtualPlatform::PlaySound(number);
 }
 
 int TodaysRules::Random(int bound) {
@@ -167,12 +155,6 @@ int TodaysRules::Random(int bound) {
     }
     return static_cast<int>(
         (static_cast<std::uint64_t>(chance_()) * static_cast<std::uint64_t>(bound)) >> 32);
-}
-
-void TodaysRules::TimerChanged(const TimerElement& changed) {
-    VirtualPlatform::TimerChanged(changed);
-    sideLines_.push_back(std::string("timer ") + (changed.Enabled ? "on " : "off ") +
-                         std::to_string(changed.Interval));
 }
 
 void TodaysRules::GameEnded(int problemSet, std::int32_t score) {
