@@ -52,8 +52,14 @@ std::optional<Millis> Game::nextDeadline() const {
     return std::nullopt;
 }
 
+// A call that arrives while the rules are at work (a library that runs the event loop where it
+// should not) finds nothing due: the window asks again at the moment returned.
 std::optional<Millis> Game::advance() {
+    if (atWork_) {
+        return nextDeadline();
+    }
     const Millis now = platform_.Now();
+    atWork_ = true;
     if (pauseEnds_) {
         if (now >= *pauseEnds_) {
             pauseEnds_.reset();
@@ -63,6 +69,8 @@ std::optional<Millis> Game::advance() {
         nextTick_ = now + tickInterval_;
         Tick();
     }
+    atWork_ = false;
+    takeKeptInputs();
     return nextDeadline();
 }
 
@@ -126,36 +134,41 @@ void Game::runStep(const Step& step) {
     }
 }
 
-// The rules wait for the player again: a Start choice kept from the pause comes first, then
-// whatever else the player did, in order.
 void Game::becomeIdle() {
     phase_ = state.Running ? Phase::Falling : Phase::Over;
-    if (takingKeptInputs_ || closing_) {
-        return;
-    }
-    takingKeptInputs_ = true;
-    if (heldStartItem_) {
-        const int index = *heldStartItem_;
-        heldStartItem_.reset();
-        StartItem(index);
-    }
-    while (!kept_.empty() && !pausing()) {
-        const Input input = kept_.front();
-        kept_.pop_front();
-        apply(input);
-    }
-    takingKeptInputs_ = false;
 }
 
+// The rules wait for the player again: a Start choice taken up inside the pause comes first,
+// then whatever else the player did meanwhile, in order, until one of them begins a pause.
+void Game::takeKeptInputs() {
+    while (!atWork_ && !pausing() && !closing_ && (heldStartItem_ || !kept_.empty())) {
+        atWork_ = true;
+        if (heldStartItem_) {
+            const int index = *heldStartItem_;
+            heldStartItem_.reset();
+            StartItem(index);
+        } else {
+            const Input input = kept_.front();
+            kept_.pop_front();
+            apply(input);
+        }
+        atWork_ = false;
+    }
+}
+
+// What the player does inside a pause, or while the rules are at work, waits its turn.
 void Game::take(Input input) {
     if (closing_) {
         return;
     }
-    if (pausing()) {
+    if (pausing() || atWork_) {
         kept_.push_back(input);
         return;
     }
+    atWork_ = true;
     apply(input);
+    atWork_ = false;
+    takeKeptInputs();
 }
 
 // Inside a pause the pair has landed: moves still shift its hidden places, which the next deal
@@ -190,7 +203,11 @@ void Game::finishNow() {
     closing_ = true;
     kept_.clear();
     heldStartItem_.reset();
-    runSteps();
+    if (!atWork_) {
+        atWork_ = true;
+        runSteps();
+        atWork_ = false;
+    }
 }
 
 } // namespace pondwise

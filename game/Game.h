@@ -114,6 +114,7 @@ class Game {
     void apply(Input input);
     void takeInputsInPause();
     void becomeIdle();
+    void takeKeptInputs();
     void runStep(const Step& step);
     void beginPause(Phase phase, int milliseconds);
     void Tick();
@@ -149,7 +150,8 @@ class Game {
     std::deque<Input> kept_;
     // A Start choice taken up inside a pause, carried out once the pause is over.
     std::optional<int> heldStartItem_;
-    bool takingKeptInputs_ = false;
+    // True while the rules carry out a call; a call arriving meanwhile is kept or ignored.
+    bool atWork_ = false;
     bool closing_ = false;
     // Whether a mother with each landed tadpole's answer waited on the board before it landed.
     std::array<bool, 2> motherWaited_{};

@@ -14,19 +14,18 @@ using pondwise::testing::VirtualPlatform;
 void WholeBotGames(benchmark::State& run) {
     const int problemSet = static_cast<int>(run.range(0));
     VirtualPlatform platform(42);
-    Game game(platform);
-    game.Form_Load("/bench/");
+    Game game(platform, "/bench/");
     Bot bot(game, platform, 7);
     std::int64_t steps = 0;
     std::int64_t ticks = 0;
     for (auto _ : run) {
-        const std::size_t sleepsBefore = platform.sleeps.size();
+        const std::size_t pausesBefore = platform.pauses.size();
         const int played = bot.playGame(problemSet, 1000000);
         benchmark::DoNotOptimize(game.state.Score);
         steps += played;
-        ticks += static_cast<std::int64_t>(platform.sleeps.size() - sleepsBefore);
+        ticks += static_cast<std::int64_t>(platform.pauses.size() - pausesBefore);
         // Keep the recorded history small so memory does not grow with the run.
-        platform.sleeps.clear();
+        platform.pauses.clear();
         platform.sounds.clear();
         platform.results.clear();
     }
@@ -41,16 +40,16 @@ BENCHMARK(WholeBotGames)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 
 void FallingTicks(benchmark::State& run) {
     VirtualPlatform platform(42);
-    Game game(platform);
-    game.Form_Load("/bench/");
-    game.b1_Click(2);
+    Game game(platform, "/bench/");
+    game.chooseProblemSet(2);
     for (auto _ : run) {
         // A pair that falls one row, back at the top once it would land.
         if (game.state.PairY[0] >= 8) {
             game.state.PairY = {0, 0};
         }
-        game.Timer1_Timer();
-        benchmark::DoNotOptimize(game.view.tadpoles[0].Top);
+        platform.now = game.nextDeadline().value_or(platform.now);
+        game.advance();
+        benchmark::DoNotOptimize(game.view.tadpoles[0].row);
     }
     run.counters["ticks/s"] =
         benchmark::Counter(static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);

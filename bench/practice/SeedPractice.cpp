@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
                                    .count() -
                                2 * 3600 * 1000;
     PracticeRecorder recorder(argv[1], [&] { return start + platform.now; });
-    Game game(platform);
-    game.Form_Load("/pond/");
+    Game game(platform, "/pond/");
     game.setLandingObserver(&recorder);
     testing::Bot bot(game, platform, seed);
     for (int g = 0; g < games; ++g) {

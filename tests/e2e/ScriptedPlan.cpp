@@ -23,9 +23,8 @@ ScriptedPlan planScriptedGame() {
     }
     std::vector<std::string> calls;
     platform.onCall = [&calls](const std::string& call) { calls.push_back(call); };
-    pondwise::Game game(platform);
-    game.Form_Load("/pond/");
-    game.b1_Click(kDemonstration);
+    pondwise::Game game(platform, "/pond/");
+    game.chooseProblemSet(kDemonstration);
 
     ScriptedPlan plan;
     const auto dealt = [&platform] { return platform.scriptedDraws.size(); };

@@ -52,18 +52,17 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
     std::string sweptAtTheHandOff;
     platform.onCall = [&](const std::string& call) {
         calls.push_back(call);
-        if (call == "DoEvents") {
+        if (call == "Pause 8") {
             sweptAtEachPaint.push_back(Swept(game));
         } else if (call.starts_with("Result")) {
             sweptAtTheHandOff = Swept(game);
         }
     };
     ASSERT_TRUE(game.view.bannerLabels[0].Visible && game.view.bannerLabels[1].Visible);
-    ASSERT_TRUE(platform.advanceToNextTick());
-    game.Timer1_Timer();
+    ASSERT_TRUE(TickAndPassPauses(game, platform));
 
     EXPECT_FALSE(game.state.Running);
-    EXPECT_FALSE(game.view.Timer1.Enabled);
+    EXPECT_FALSE(game.ticking());
     EXPECT_FALSE(game.view.tadpoles[0].Visible || game.view.tadpoles[1].Visible);
     EXPECT_FALSE(game.view.bannerLabels[0].Visible || game.view.bannerLabels[1].Visible);
     EXPECT_EQ(game.state.PairY, pairBefore) << "nothing moves in the tick that ends the game";
@@ -72,8 +71,7 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
     std::vector<std::string> expectedCalls;
     std::vector<std::string> expectedSweep;
     for (std::size_t p = 0; p < 60; ++p) {
-        expectedCalls.emplace_back("DoEvents");
-        expectedCalls.emplace_back("Sleep 8");
+        expectedCalls.emplace_back("Pause 8");
         expectedSweep.push_back(std::string(p + 1, '#') + std::string(59 - p, '.'));
     }
     expectedCalls.emplace_back("Result 3 470");
@@ -108,8 +106,7 @@ TEST_P(EntryTest, ATickEndsTheGameExactlyWhenAnEntryCellIsTaken) {
     const EntryCase& c = GetParam();
     Start(2);
     FillColumns(game, c.filledColumns);
-    ASSERT_TRUE(platform.advanceToNextTick());
-    game.Timer1_Timer();
+    ASSERT_TRUE(TickAndPassPauses(game, platform));
     EXPECT_EQ(game.state.Running, !c.ends);
     EXPECT_EQ(platform.results.size(), c.ends ? 1u : 0u);
 }
@@ -123,15 +120,16 @@ INSTANTIATE_TEST_SUITE_P(Boards, EntryTest,
 TEST_F(EndTest, AfterTheEndNoKeyActsAndTheSetStaysChosen) {
     Start(4);
     FillTheEntry(game);
-    game.Form_KeyDown(kKeyDown, 0); // Down ends the game like a regular tick
+    Press(PlayerMove::DropOneRow); // Down ends the game like a regular tick
     ASSERT_FALSE(game.state.Running);
     const auto x = game.state.PairX;
-    const auto left = game.view.tadpoles[0].Left;
-    for (int key : {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}) {
-        game.Form_KeyDown(key, 0);
+    const auto column = game.view.tadpoles[0].column;
+    for (PlayerMove move : {PlayerMove::ShiftLeft, PlayerMove::ShiftRight, PlayerMove::Turn,
+                            PlayerMove::DropOneRow}) {
+        Press(move);
     }
     EXPECT_EQ(game.state.PairX, x);
-    EXPECT_EQ(game.view.tadpoles[0].Left, left);
+    EXPECT_EQ(game.view.tadpoles[0].column, column);
     EXPECT_EQ(game.state.ProblemSet, 4);
     EXPECT_EQ(platform.results.size(), 1u);
     EXPECT_EQ(platform.results[0].score, 0) << "a score of 0 is handed on like any other";
@@ -141,13 +139,13 @@ TEST_F(EndTest, StartingAgainInAGameClearsEverythingAndHandsNoResult) {
     Start(1);
     SetBoard(game, {"3 . 4 . 5 ."});
     game.state.Score = 120;
-    game.j2_Click();
+    game.chooseLevel(1);
     Start(5);
     EXPECT_EQ(Board(9), ". . . . . .\n");
     EXPECT_EQ(game.state.Score, 0);
     EXPECT_EQ(game.view.scoreLabel.Caption, "0");
     EXPECT_EQ(game.state.LevelOffset, 3000) << "the level is kept from game to game";
-    EXPECT_EQ(game.view.Timer1.Interval, 2000);
+    EXPECT_EQ(game.tickInterval(), 2000);
     EXPECT_TRUE(platform.results.empty());
     EXPECT_EQ(game.view.StartChecked,
               (std::array<bool, 6>{false, false, false, false, false, true}));
@@ -195,15 +193,20 @@ TEST_F(HeldStartTest, AStartChosenInsideACascadeWaitsUntilTheRulesReturn) {
     Start(1);
     SetBoard(game, {". 8 . . . .", "8 5 . . . ."});
     bool startedInsidePause = false;
+    std::vector<int> offsetAtPauses;
+    platform.onPause = [&] {
+        offsetAtPauses.push_back(game.state.LevelOffset);
+        startedInsidePause = startedInsidePause || game.state.ProblemSet == 3;
+    };
     platform.queueEvent([&] {
-        game.b1_Click(3);
-        startedInsidePause = game.state.ProblemSet == 3;
-        game.j2_Click(); // a level choice at that moment takes effect at once
-        EXPECT_EQ(game.state.LevelOffset, 3000);
+        game.chooseProblemSet(3);
+        game.chooseLevel(1);
     });
     Land(2, 9, "5", 3, 9, "x");
     EXPECT_FALSE(startedInsidePause);
-    EXPECT_EQ(platform.sleeps, (std::vector<int>{500, 500})) << "the cascade ran to its end";
+    // A level chosen inside a pause is taken up where the game next lets input in: as the
+    // cascade's second meeting is shown.
+    EXPECT_EQ(offsetAtPauses, (std::vector<int>{0, 3000})) << "the cascade ran to its end";
     // Then the new game began, with its own first pair, not replaced by a later deal.
     EXPECT_EQ(game.state.ProblemSet, 3);
     for (int y = 0; y < 10; ++y) {
@@ -219,7 +222,7 @@ TEST_F(HeldStartTest, AStartChosenInsideACascadeWaitsUntilTheRulesReturn) {
     EXPECT_EQ(game.state.PairY, (std::array<std::int16_t, 2>{0, 0}));
     EXPECT_TRUE(game.view.tadpoles[0].Printed.find('-') != std::string::npos)
         << "the falling pair carries a subtraction of the new set: " << game.view.tadpoles[0].Printed;
-    EXPECT_EQ(game.view.Timer1.Interval, 2000);
+    EXPECT_EQ(game.tickInterval(), 2000);
     EXPECT_TRUE(platform.results.empty());
 }
 
@@ -227,19 +230,18 @@ TEST_F(HeldStartTest, AStartChosenInsideTheSweepComesAfterTheResultIsHandedOn) {
     Start(2);
     game.state.Score = 90;
     FillTheEntry(game);
-    platform.queueEvent([&] { game.b1_Click(5); });
+    platform.queueEvent([&] { game.chooseProblemSet(5); });
     platform.onPause = [&] {
         EXPECT_FALSE(game.state.Running) << "no new game may begin inside the sweep";
     };
-    ASSERT_TRUE(platform.advanceToNextTick());
-    game.Timer1_Timer();
+    ASSERT_TRUE(TickAndPassPauses(game, platform));
     platform.onPause = nullptr;
     ASSERT_EQ(platform.results.size(), 1u);
     EXPECT_EQ(platform.results[0].problemSet, 2);
     EXPECT_EQ(platform.results[0].score, 90);
     EXPECT_TRUE(game.state.Running);
     EXPECT_EQ(game.state.ProblemSet, 5);
-    EXPECT_EQ(platform.sleeps.size(), 60u);
+    EXPECT_EQ(platform.pauses.size(), 60u);
     for (const auto& cell : game.view.cells) {
         EXPECT_FALSE(cell.Visible) << "the sweep does not cover the new game's board";
     }

@@ -13,9 +13,15 @@ namespace pondwise::testing {
 // A loaded main window with the rules under the virtual clock.
 class GameTest : public ::testing::Test {
   protected:
-    void SetUp() override { game.Form_Load("/pond/"); }
+    void Start(int problemSet = 1) { game.chooseProblemSet(problemSet); }
 
-    void Start(int problemSet = 1) { game.b1_Click(problemSet); }
+    // What the player does, then every pause it brought about, run to its end.
+    void Press(PlayerMove move) {
+        game.make(move);
+        PassPauses(game, platform);
+    }
+    // The next tick, with its pauses.
+    void Tick() { ASSERT_TRUE(TickAndPassPauses(game, platform)) << "the tick is off"; }
 
     // Puts the falling pair on two cells, carrying the given answers.
     void PutPair(int x0, int y0, const std::string& a0, int x1, int y1, const std::string& a1) {
@@ -29,14 +35,14 @@ class GameTest : public ::testing::Test {
     // Lands a pair that cannot fall from where it is put.
     void Land(int x0, int y0, const std::string& a0, int x1, int y1, const std::string& a1) {
         PutPair(x0, y0, a0, x1, y1, a1);
-        game.Timer1_Timer();
+        Tick();
         ASSERT_FALSE(game.state.CanFall) << "the pair was meant to land where it was put";
     }
 
     std::string Board(int fromRow) const { return BoardText(game.state, fromRow); }
 
     VirtualPlatform platform{7};
-    Game game{platform};
+    Game game{platform, "/pond/"};
 };
 
 } // namespace pondwise::testing

@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameTest, AnObserverHearsTheGamesStartAndEnd) {
     ObserverLog log;
     game.setLandingObserver(&log);
-    game.j2_Click();
+    game.chooseLevel(1);
     Start(3);
     SetBoard(game, {"9 . 9 . . ."});
     game.state.setCell(2, 0, "1");
-    game.Timer1_Timer();
+    Tick();
     ASSERT_FALSE(game.state.Running);
     ASSERT_EQ(log.lines.size(), 2U);
     EXPECT_EQ(log.lines[0], "start 3 3000");

@@ -54,11 +54,10 @@ class CheckedGames {
   public:
     explicit CheckedGames(int problemSet)
         : problemSet_(problemSet), platform(static_cast<std::uint32_t>(1000 + problemSet)) {
-        game.Form_Load("/pond/");
         platform.onPause = [this] {
             const auto broken = BrokenPauseInvariants(game);
             ASSERT_TRUE(broken.empty()) << Describe(broken);
-            if (game.state.Running && platform.doEventsCalls > 0) {
+            if (game.phase() == Phase::MeetingShown) {
                 const auto marked = MarkedCells(game.state);
                 if (!marked.empty() &&
                     (removedAtPauses_.empty() || removedAtPauses_.back() != marked)) {
@@ -69,10 +68,8 @@ class CheckedGames {
     }
 
     template <typename Player> void play(int level, Player& player, Reached& reached) {
-        const std::array<void (Game::*)(), 3> levels{&Game::j1_Click, &Game::j2_Click,
-                                                     &Game::j3_Click};
-        (game.*levels[static_cast<std::size_t>(level)])();
-        game.b1_Click(problemSet_);
+        game.chooseLevel(level);
+        game.chooseProblemSet(problemSet_);
         ++reached.games;
         // The reference's own count since this game began.
         std::int32_t score = 0;
@@ -80,21 +77,39 @@ class CheckedGames {
         int interval = 2000;
         for (int step = 0; step < 200000; ++step) {
             const Bot::Step next = player.choose();
-            const bool ticks = (next == Bot::Step::Tick && game.view.Timer1.Enabled) ||
-                               (next == Bot::Step::Down && game.state.DownOk);
+            const bool ticks = (next == Bot::Step::Tick && game.ticking()) ||
+                               (next == Bot::Step::Down && game.phase() == Phase::Falling);
             GameState before = game.state;
             before.Score = score;
             before.Rank = rank;
             const TickOutcome expected = PredictTick(before, interval);
-            const std::size_t sleepsBefore = platform.sleeps.size();
+            const std::size_t pausesBefore = platform.pauses.size();
             const long rewardsBefore = RewardSounds(platform);
             removedAtPauses_.clear();
+            const int handedBefore = platform.handedOn;
 
             player.play(next);
 
             const auto broken = BrokenInvariants(game);
             ASSERT_TRUE(broken.empty()) << "step " << step << ": " << Describe(broken);
             if (!ticks) {
+                continue;
+            }
+            // A key pressed inside this tick's last pause acts on the next pair once the game
+            // waits again, which a single tick of the reference does not foresee: the reference
+            // takes up the game's count from there.
+            const auto pauses = std::count_if(
+                platform.pauses.begin() + static_cast<long>(pausesBefore), platform.pauses.end(),
+                [](const VirtualPlatform::Pause& p) { return p.phase == Phase::MeetingShown; });
+            if (platform.handedOn != handedBefore) {
+                reached.removalSteps += static_cast<int>(pauses);
+                if (!game.state.Running) {
+                    ASSERT_FALSE(platform.results.empty());
+                    return;
+                }
+                score = game.state.Score;
+                rank = game.state.Rank;
+                interval = game.tickInterval();
                 continue;
             }
             ++reached.ticks;
@@ -116,14 +131,11 @@ class CheckedGames {
             ASSERT_EQ(game.state.Score, expected.score) << "step " << step;
             ASSERT_EQ(game.state.Rank, expected.rank) << "step " << step;
             ASSERT_EQ(game.view.rankPortrait.Bitmap, 204 + 10 * std::min<int>(expected.rank, 4));
-            ASSERT_EQ(game.view.Timer1.Interval, expected.interval) << "step " << step;
+            ASSERT_EQ(game.tickInterval(), expected.interval) << "step " << step;
             ASSERT_EQ(game.view.scoreLabel.Caption, std::to_string(expected.score));
             if (expected.settled) {
                 ASSERT_EQ(game.state.Chain, expected.chain);
             }
-            const auto pauses =
-                std::count(platform.sleeps.begin() + static_cast<long>(sleepsBefore),
-                           platform.sleeps.end(), 500);
             ASSERT_EQ(pauses, expected.removalSteps);
             ASSERT_EQ(removedAtPauses_, expected.removed);
             ASSERT_EQ(RewardSounds(platform) - rewardsBefore, expected.rewardSounds);
@@ -144,7 +156,7 @@ class CheckedGames {
 
   public:
     VirtualPlatform platform;
-    Game game{platform};
+    Game game{platform, "/pond/"};
 };
 
 class LongRunTest : public ::testing::TestWithParam<int> {};

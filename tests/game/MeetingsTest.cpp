@@ -37,11 +37,10 @@ TEST_P(LandingTest, MeetingsRemoveTheirCellsAndScore) {
         expectedCalls.emplace_back("Sound 104");
     }
     for (int pause = 0; pause < c.pauses; ++pause) {
-        expectedCalls.emplace_back("DoEvents");
-        expectedCalls.emplace_back("Sleep 500");
+        expectedCalls.emplace_back("Pause 500");
     }
     EXPECT_EQ(calls, expectedCalls);
-    EXPECT_TRUE(game.state.DownOk);
+    EXPECT_EQ(game.phase(), Phase::Falling);
     // Removed cells are hidden and wear the frog mother again.
     for (const auto& cell : game.view.cells) {
         EXPECT_EQ(cell.Bitmap, kFrogMotherBitmap);
@@ -149,7 +148,7 @@ TEST_F(MeetingTest, ACascadeResolvesOneMeetingPerPauseWithAGrowingChain) {
     std::vector<std::string> marked;
     std::vector<int> bitmaps302;
     platform.onPause = [&] {
-        if (platform.doEventsCalls > static_cast<int>(marked.size())) {
+        {
             marked.push_back(Board(8));
             int count = 0;
             for (const auto& cell : game.view.cells) {
@@ -164,7 +163,11 @@ TEST_F(MeetingTest, ACascadeResolvesOneMeetingPerPauseWithAGrowingChain) {
     EXPECT_EQ(bitmaps302, (std::vector<int>{2, 2}));
     EXPECT_EQ(game.state.Chain, 2);
     EXPECT_EQ(game.state.Score, 30 + 50);
-    EXPECT_EQ(platform.sleeps, (std::vector<int>{500, 500}));
+    EXPECT_EQ(platform.pauses.size(), 2u);
+    for (const auto& pause : platform.pauses) {
+        EXPECT_EQ(pause.phase, Phase::MeetingShown);
+        EXPECT_EQ(pause.milliseconds, 500);
+    }
     EXPECT_EQ(Board(9), ". . . x . .\n");
 }
 
@@ -181,7 +184,7 @@ TEST_F(MeetingTest, TwoMeetingsFromOneSinkingGoColumnByColumn) {
     std::vector<std::string> painted;
     platform.onCall = [&](const std::string& call) {
         calls.push_back(call);
-        if (call == "DoEvents") {
+        if (call == "Pause 500") {
             painted.push_back(Board(6));
         }
     };
@@ -198,8 +201,8 @@ TEST_F(MeetingTest, TwoMeetingsFromOneSinkingGoColumnByColumn) {
                                                  ". . . . -1 -1\n"
                                                  ". . . . 2 5\n"
                                                  "1 4 8 1 4 8\n"}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"Sound 104", "DoEvents", "Sleep 500", "DoEvents",
-                                               "Sleep 500", "DoEvents", "Sleep 500"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Sound 104", "Pause 500", "Pause 500",
+                                               "Pause 500"}));
     EXPECT_EQ(Board(6), ". . . . . .\n"
                         ". . . . . .\n"
                         ". . . . 2 5\n"
@@ -216,7 +219,7 @@ TEST_F(MeetingTest, TheNextPairIsDealtOnlyOnceEverythingIsResolved) {
     Land(3, 9, "5", 4, 9, "x");
     EXPECT_FALSE(pairShownInPause);
     EXPECT_TRUE(game.view.tadpoles[0].Visible);
-    EXPECT_TRUE(game.view.Timer1.Enabled);
+    EXPECT_TRUE(game.ticking());
 }
 
 struct SpeedCase {
@@ -229,16 +232,15 @@ class SpeedTest : public GameTest, public ::testing::WithParamInterface<SpeedCas
 
 TEST_P(SpeedTest, EachMeetingSetsTheTickFromScoreAndLevel) {
     const SpeedCase& c = GetParam();
-    const std::array<void (Game::*)(), 3> levels{&Game::j1_Click, &Game::j2_Click, &Game::j3_Click};
-    (game.*levels[static_cast<std::size_t>(c.level)])();
+    game.chooseLevel(c.level);
     Start(1);
-    EXPECT_EQ(game.view.Timer1.Interval, 2000) << "every game starts at the Low speed";
+    EXPECT_EQ(game.tickInterval(), 2000) << "every game starts at the Low speed";
     game.state.Score = c.scoreBefore;
     game.state.Rank = static_cast<std::int16_t>(c.scoreBefore / 2000);
     Land(0, 9, "x", 1, 9, "y");
-    EXPECT_EQ(game.view.Timer1.Interval, 2000) << "a landing without a meeting keeps the speed";
+    EXPECT_EQ(game.tickInterval(), 2000) << "a landing without a meeting keeps the speed";
     Land(0, 8, "x", 1, 8, "w");
-    EXPECT_EQ(game.view.Timer1.Interval, c.interval);
+    EXPECT_EQ(game.tickInterval(), c.interval);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, SpeedTest,
@@ -249,12 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Stages, SpeedTest,
 
 TEST_F(MeetingTest, ALevelChosenInAGameChangesTheTickAtOnce) {
     Start(1);
-    game.j3_Click();
-    EXPECT_EQ(game.view.Timer1.Interval, 800);
-    EXPECT_TRUE(game.view.Timer1.Enabled);
+    game.chooseLevel(2);
+    EXPECT_EQ(game.tickInterval(), 800);
+    EXPECT_TRUE(game.ticking());
     EXPECT_EQ(game.view.LevelChecked, (std::array<bool, 3>{false, false, true}));
-    game.j1_Click();
-    EXPECT_EQ(game.view.Timer1.Interval, 2000);
+    game.chooseLevel(0);
+    EXPECT_EQ(game.tickInterval(), 2000);
     EXPECT_EQ(game.state.LevelOffset, 0);
     EXPECT_EQ(game.view.LevelChecked, (std::array<bool, 3>{true, false, false}));
 }
@@ -278,7 +280,7 @@ TEST_P(RankTest, EachMarkPlaysTheRewardToItsEndBeforeTheGameGoesOn) {
     SetBoard(game, {". . 5 . . ."});
     std::string scoreShownDuringTheReward;
     platform.onCall = [&](const std::string& call) {
-        if (call == "Sound 106 to its end") {
+        if (call == "Pause 2000") {
             scoreShownDuringTheReward = game.view.scoreLabel.Caption;
         }
     };
@@ -292,7 +294,8 @@ TEST_P(RankTest, EachMarkPlaysTheRewardToItsEndBeforeTheGameGoesOn) {
     // The reward holds the game for two seconds, before the meeting sound and the pause.
     ASSERT_EQ(platform.sounds.size(), 2u);
     EXPECT_EQ(platform.sounds[0].number, kRewardSound);
-    EXPECT_TRUE(platform.sounds[0].waitForEnd);
+    ASSERT_FALSE(platform.pauses.empty());
+    EXPECT_EQ(platform.pauses[0].phase, Phase::RankReward);
     EXPECT_EQ(platform.sounds[1].number, kMeetingSound);
     EXPECT_EQ(platform.sounds[1].at, platform.sounds[0].at + 2000);
 }

@@ -18,21 +18,18 @@ struct Trace {
 Trace PlaySeededGames(std::uint32_t seed, LandingObserver* observer) {
     Trace trace;
     VirtualPlatform platform(seed);
-    Game game(platform);
-    game.Form_Load("/pond/");
+    Game game(platform, "/pond/");
     game.setLandingObserver(observer);
     platform.onCall = [&](const std::string& call) {
         trace.calls.push_back(std::to_string(platform.now) + " " + call);
     };
     Bot bot(game, platform, seed);
     for (int g = 0; g < 6; ++g) {
-        const std::array<void (Game::*)(), 3> levels{&Game::j1_Click, &Game::j2_Click,
-                                                     &Game::j3_Click};
-        (game.*levels[static_cast<std::size_t>(g % 3)])();
+        game.chooseLevel(static_cast<std::size_t>(g % 3));
         const int steps = bot.playGame(1 + g % 5, 100000, [&] {
             std::string step = std::to_string(platform.now) + " " +
                                std::to_string(game.state.Score) + " " +
-                               std::to_string(game.view.Timer1.Interval) + " ";
+                               std::to_string(game.tickInterval()) + " ";
             for (int x = 0; x < GameState::kCols; ++x) {
                 for (int y = 0; y < GameState::kRows; ++y) {
                     step += game.state.cell(x, y) + ",";

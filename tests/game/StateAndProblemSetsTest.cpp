@@ -9,22 +9,17 @@ namespace {
 
 using StateTest = GameTest;
 
-TEST_F(StateTest, LoadingGivesTheStartValuesAndTheCellGrid) {
+TEST_F(StateTest, LoadingGivesTheStartValuesAndHiddenCells) {
     const GameState& s = game.state;
     EXPECT_EQ(s.AppFolder, "/pond/");
     EXPECT_TRUE(s.CanFall);
     EXPECT_EQ(s.ProblemSet, 1);
     EXPECT_FALSE(s.Running);
-    EXPECT_FALSE(game.view.Timer1.Enabled);
+    EXPECT_FALSE(game.ticking());
     EXPECT_TRUE(game.view.pond.Visible);
     EXPECT_EQ(game.view.scoreLabel.Caption, "0");
-    // Cell 6 is (0, 1), cell 11 is (5, 1), cell 59 is (5, 9).
-    const std::vector<std::tuple<int, int, int>> places{
-        {0, 0, 40}, {6, 0, 86}, {11, 355, 86}, {59, 355, 454}};
-    for (const auto& [n, left, top] : places) {
-        const auto& cell = game.view.cells[static_cast<std::size_t>(n)];
-        EXPECT_EQ(cell.Left, left) << "cell " << n;
-        EXPECT_EQ(cell.Top, top) << "cell " << n;
+    EXPECT_EQ(game.phase(), Phase::BeforeFirstGame);
+    for (const auto& cell : game.view.cells) {
         EXPECT_FALSE(cell.Visible);
         EXPECT_EQ(cell.Bitmap, kFrogMotherBitmap);
     }
@@ -191,19 +186,18 @@ class LoaderTest : public ::testing::Test {
   protected:
     void Load(std::string text) {
         text_ = std::move(text);
-        game.Form_Load("/pond/");
     }
 
     VirtualPlatform platform{3};
     std::string text_;
-    Game game{platform, [this](int number) {
+    Game game{platform, "/pond/", [this](int number) {
                   return number == 101 ? std::string_view(text_) : ProblemSetText(number);
               }};
 };
 
 TEST_F(LoaderTest, BrokenItemsNeverReachTheBoard) {
     Load("7,=3,1+1=2,4+4=,,");
-    game.b1_Click(1);
+    game.chooseProblemSet(1);
     ASSERT_TRUE(game.state.Running);
     EXPECT_EQ(game.state.QuestionCount, 1);
     EXPECT_EQ(game.view.tadpoles[0].Printed, "1+1");
@@ -219,7 +213,7 @@ TEST_F(LoaderTest, AtMost101ItemsAreLoaded) {
         text += std::to_string(i) + "+0=" + std::to_string(i) + ",";
     }
     Load(text);
-    game.b1_Click(1);
+    game.chooseProblemSet(1);
     EXPECT_EQ(game.state.QuestionCount, 101);
     EXPECT_EQ(game.state.Questions[0], "0+0");
     EXPECT_EQ(game.state.Questions[100], "100+0");
@@ -229,18 +223,18 @@ TEST_F(LoaderTest, AtMost101ItemsAreLoaded) {
 // runs goes on under its own set, and with no game the pond stays.
 TEST_F(LoaderTest, ASetWithNoUsableItemCannotBeStarted) {
     Load("7,=3,4+4=");
-    game.b1_Click(1);
+    game.chooseProblemSet(1);
     EXPECT_FALSE(game.state.Running);
     EXPECT_TRUE(game.view.pond.Visible);
-    EXPECT_FALSE(game.view.Timer1.Enabled);
+    EXPECT_FALSE(game.ticking());
     EXPECT_EQ(game.view.StartChecked, (std::array<bool, 6>{}));
 
-    game.b1_Click(2);
+    game.chooseProblemSet(2);
     SetBoard(game, {". . 3 . . ."});
     game.state.Score = 60;
     const std::string board = BoardText(game.state);
     const auto pair = game.state.PairX;
-    game.b1_Click(1);
+    game.chooseProblemSet(1);
     EXPECT_TRUE(game.state.Running);
     EXPECT_EQ(game.state.ProblemSet, 2);
     EXPECT_EQ(game.state.QuestionCount, 45);
@@ -249,7 +243,7 @@ TEST_F(LoaderTest, ASetWithNoUsableItemCannotBeStarted) {
     EXPECT_EQ(BoardText(game.state), board);
     EXPECT_EQ(game.state.PairX, pair);
     EXPECT_EQ(game.state.Score, 60);
-    EXPECT_TRUE(game.view.Timer1.Enabled);
+    EXPECT_TRUE(game.ticking());
 }
 
 TEST_F(StateTest, ALongerSetLeavesItsTailBehindAShorterOne) {

@@ -8,24 +8,23 @@ namespace {
 using TickTest = GameTest;
 
 TEST_F(TickTest, StartingDealsThePreviewOntoTheEntryCellsAndDrawsANewOne) {
-    game.j3_Click(); // a level chosen before the game does not change its first ticks
+    game.chooseLevel(2); // a level chosen before the game does not change its first ticks
     Start(1);
     const auto& v = game.view;
     EXPECT_TRUE(game.state.Running);
-    EXPECT_TRUE(game.state.DownOk);
+    EXPECT_EQ(game.phase(), Phase::Falling);
     EXPECT_FALSE(v.pond.Visible);
     EXPECT_TRUE(v.preview[0].Visible && v.preview[1].Visible);
     EXPECT_TRUE(v.tadpoles[0].Visible && v.tadpoles[1].Visible);
     EXPECT_EQ(v.rankPortrait.Bitmap, 204);
     EXPECT_EQ(game.state.PairX, (std::array<std::int16_t, 2>{2, 3}));
     EXPECT_EQ(game.state.PairY, (std::array<std::int16_t, 2>{0, 0}));
-    EXPECT_EQ(v.tadpoles[0].Left, 142);
-    EXPECT_EQ(v.tadpoles[1].Left, 213);
-    EXPECT_EQ(v.tadpoles[0].Top, 40);
-    EXPECT_TRUE(v.Timer1.Enabled);
-    EXPECT_EQ(v.Timer1.Interval, 2000);
-    ASSERT_TRUE(platform.advanceToNextTick());
-    EXPECT_EQ(platform.now, 2000);
+    EXPECT_EQ(v.tadpoles[0].column, 2);
+    EXPECT_EQ(v.tadpoles[1].column, 3);
+    EXPECT_EQ(v.tadpoles[0].row, 0);
+    EXPECT_TRUE(game.ticking());
+    EXPECT_EQ(game.tickInterval(), 2000);
+    EXPECT_EQ(game.nextDeadline(), 2000);
 }
 
 TEST_F(TickTest, TheNextPairCarriesWhatThePreviewShowed) {
@@ -41,7 +40,7 @@ TEST_F(TickTest, TheNextPairCarriesWhatThePreviewShowed) {
     EXPECT_EQ(game.state.Answer1, previewedAnswers[1]);
     EXPECT_EQ(Board(9), "x y . . . .\n");
     EXPECT_TRUE(platform.sounds.empty()) << "a landing without a meeting is silent";
-    EXPECT_TRUE(platform.sleeps.empty());
+    EXPECT_TRUE(platform.pauses.empty());
 }
 
 TEST_F(TickTest, APairFallsOneRowPerTickAndLandsOnTheBottomRow) {
@@ -49,13 +48,11 @@ TEST_F(TickTest, APairFallsOneRowPerTickAndLandsOnTheBottomRow) {
     const std::string a0 = game.state.Answer0;
     const std::string a1 = game.state.Answer1;
     for (int row = 1; row <= 9; ++row) {
-        ASSERT_TRUE(platform.advanceToNextTick());
-        game.Timer1_Timer();
+        ASSERT_TRUE(TickAndPassPauses(game, platform));
         EXPECT_EQ(game.state.PairY[0], row);
-        EXPECT_EQ(game.view.tadpoles[1].Top, 40 + 46 * row);
+        EXPECT_EQ(game.view.tadpoles[1].row, row);
     }
-    ASSERT_TRUE(platform.advanceToNextTick());
-    game.Timer1_Timer();
+    ASSERT_TRUE(TickAndPassPauses(game, platform));
     EXPECT_EQ(game.state.cell(2, 9), a0);
     EXPECT_EQ(game.state.cell(3, 9), a1);
     EXPECT_TRUE(game.view.cells[56].Visible);
@@ -63,7 +60,7 @@ TEST_F(TickTest, APairFallsOneRowPerTickAndLandsOnTheBottomRow) {
     EXPECT_EQ(game.view.cellAnswers[56].Caption, a0);
     // The next pair came in at once and the timer counts a full interval from the deal.
     EXPECT_EQ(game.state.PairY[0], 0);
-    EXPECT_EQ(platform.nextTickAt, platform.now + 2000);
+    EXPECT_EQ(game.nextDeadline(), platform.now + 2000);
 }
 
 struct FallCase {
@@ -110,8 +107,7 @@ TEST_F(TickTest, APairBlockedAtTheEntryCellsSettlesThereOnTheFirstTick) {
     game.state.Answer0 = "z";
     game.state.Answer1 = "w";
     const std::string a0 = game.state.Answer0;
-    ASSERT_TRUE(platform.advanceToNextTick());
-    game.Timer1_Timer();
+    ASSERT_TRUE(TickAndPassPauses(game, platform));
     EXPECT_EQ(game.state.cell(2, 0), a0);
     EXPECT_TRUE(game.state.Running) << "the game ends only at the next tick";
     EXPECT_EQ(game.state.PairX[0], 2);

@@ -36,8 +36,9 @@ Bot::Step AimingBot::choose() {
     if (!s.Running) {
         return Bot::Step::Tick;
     }
-    // A drop step that leaves a pair at the entry cells has landed the last one.
-    if (dropping_ && AtTheEntry(s)) {
+    // A drop step that leaves a pair at the entry cells, or higher than the pair stood before,
+    // has landed the last one: a key kept from its pauses may already have moved the new one.
+    if (dropping_ && (AtTheEntry(s) || std::max(s.PairY[0], s.PairY[1]) < rowBeforeDrop_)) {
         planned_ = false;
     }
     if (!planned_) {
@@ -57,6 +58,7 @@ Bot::Step AimingBot::choose() {
     }
     // On its way down the pair falls by the timer or by the Down key, as a player lets it.
     dropping_ = true;
+    rowBeforeDrop_ = std::max(s.PairY[0], s.PairY[1]);
     return std::uniform_int_distribution<int>(0, 1)(generator_) == 0 ? Bot::Step::Tick
                                                                      : Bot::Step::Down;
 }

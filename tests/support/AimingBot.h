@@ -35,6 +35,7 @@ class AimingBot {
 
     Game& game_;
     Bot hands_;
+    int rowBeforeDrop_ = 0;
     std::mt19937 generator_;
     std::int32_t targetScore_;
     Plan plan_;

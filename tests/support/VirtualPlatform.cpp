@@ -11,6 +11,7 @@ void VirtualPlatform::deliverQueued() {
     auto pending = std::move(queued_);
     queued_.clear();
     for (auto& event : pending) {
+        ++handedOn;
         event();
     }
 }
@@ -20,6 +21,9 @@ int VirtualPlatform::PlaySound(int number) {
         onCall("Sound " + std::to_string(number));
     }
     sounds.push_back({number, now});
+    if (soundRunsEvents) {
+        deliverQueued();
+    }
     return soundLengthMs(number);
 }
 

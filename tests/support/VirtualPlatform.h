@@ -45,6 +45,8 @@ class VirtualPlatform : public Platform {
     static int soundLengthMs(int number);
 
     std::int64_t now = 0;
+    // How many queued events have been handed on so far.
+    int handedOn = 0;
     std::vector<Pause> pauses;
     std::vector<SoundCall> sounds;
     std::vector<Result> results;
@@ -53,6 +55,9 @@ class VirtualPlatform : public Platform {
     // Called at every sound, pause and result, in the order the game makes them, with a short
     // name of it ("Sound 104", "Pause 500", "Result 3 470"), before it has any effect.
     std::function<void(const std::string&)> onCall;
+    // Starting a sound also hands on what was queued, as some sound libraries do by running the
+    // event loop where they should not.
+    bool soundRunsEvents = false;
     // Draws handed out before the seeded generator is asked, each taken once.
     std::deque<int> scriptedDraws;
 
