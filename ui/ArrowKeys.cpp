@@ -9,15 +9,8 @@
 
 namespace pondwise {
 
-namespace {
-int shiftState(Qt::KeyboardModifiers modifiers) {
-    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) |
-           (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
-           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
-}
-} // namespace
 
-ArrowKeys::ArrowKeys(QWidget* window, std::function<void(int, int)> onKey)
+ArrowKeys::ArrowKeys(QWidget* window, std::function<void(PlayerMove)> onKey)
     : window_(window), onKey_(std::move(onKey)) {
     // Watching the whole application is what lets a key reach the rules past a focused child
     // that would otherwise take it (the menu bar, for one).
@@ -30,18 +23,19 @@ ArrowKeys::~ArrowKeys() {
     }
 }
 
-int ArrowKeys::keyCode(int qtKey) {
+// Shift, Ctrl and Alt are not looked at: Shift+Left is Left.
+std::optional<PlayerMove> ArrowKeys::moveFor(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Left:
-        return kKeyLeft;
+        return PlayerMove::ShiftLeft;
     case Qt::Key_Up:
-        return kKeyUp;
+        return PlayerMove::Turn;
     case Qt::Key_Right:
-        return kKeyRight;
+        return PlayerMove::ShiftRight;
     case Qt::Key_Down:
-        return kKeyDown;
+        return PlayerMove::DropOneRow;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -59,15 +53,15 @@ bool ArrowKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
-    const int code = keyCode(key->key());
-    if (code == 0) {
+    const std::optional<PlayerMove> move = moveFor(key->key());
+    if (!move) {
         return false;
     }
     if (qobject_cast<QMenuBar*>(widget) != nullptr) {
         // Losing the focus takes the menu bar out of its keyboard mode.
         widget->clearFocus();
     }
-    onKey_(code, shiftState(key->modifiers()));
+    onKey_(*move);
     return true;
 }
 

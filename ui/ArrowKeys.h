@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Game.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -12,19 +15,19 @@ namespace pondwise {
 // focus, as long as the window takes input. A held key repeats.
 class ArrowKeys : public QObject {
   public:
-    // `onKey` gets the rules' key code (37 to 40) and the Shift, Ctrl and Alt state (1, 2, 4).
-    ArrowKeys(QWidget* window, std::function<void(int keyCode, int shift)> onKey);
+    // `onKey` gets what the player does with the key.
+    ArrowKeys(QWidget* window, std::function<void(PlayerMove)> onKey);
     ~ArrowKeys() override;
 
-    // The rules' code of a Qt key, or 0 when the key is no arrow.
-    static int keyCode(int qtKey);
+    // What a Qt key does in the game; nullopt when the key is no arrow.
+    static std::optional<PlayerMove> moveFor(int qtKey);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QPointer<QWidget> window_;
-    std::function<void(int, int)> onKey_;
+    std::function<void(PlayerMove)> onKey_;
 };
 
 } // namespace pondwise

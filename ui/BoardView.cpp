@@ -1,6 +1,7 @@
 #include "BoardView.h"
 
 #include "Fonts.h"
+#include "GameState.h"
 #include "Layout.h"
 
 #include <QFontMetricsF>
@@ -70,33 +71,38 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !isWholeNumber(devicePixelRatioF()));
     painter.fillRect(rect(), palette().color(QPalette::Window));
 
-    paintPicture(painter, model_.pond);
-    for (const PictureElement& cell : model_.cells) {
+    paintPicture(painter, model_.pond, layout::kPondPlace);
+    for (std::size_t n = 0; n < model_.cells.size(); ++n) {
+        const PictureElement& cell = model_.cells[n];
         if (cell.Visible) {
-            paintPicture(painter, cell);
-            printOnPicture(painter, QRect(QPoint(cell.Left, cell.Top), layout::kCellSize),
-                           cell.Printed, answerFont_, QColor(layout::kAnswerText));
+            const auto number = static_cast<int>(n);
+            const QPoint place = layout::cellPlace(number % GameState::kCols,
+                                                   number / GameState::kCols);
+            paintPicture(painter, cell, place);
+            printOnPicture(painter, QRect(place, layout::kCellSize), cell.Printed, answerFont_,
+                           QColor(layout::kAnswerText));
         }
     }
-    for (const PictureElement& tadpole : model_.tadpoles) {
-        if (tadpole.Visible) {
-            paintPicture(painter, tadpole);
-            printOnPicture(painter, QRect(QPoint(tadpole.Left, tadpole.Top), layout::kCellSize),
-                           tadpole.Printed, questionFont_, QColor(layout::kQuestionText));
+    for (const TadpolePicture& tadpole : model_.tadpoles) {
+        if (tadpole.Visible && tadpole.placed) {
+            const QPoint place = layout::cellPlace(tadpole.column, tadpole.row);
+            paintPicture(painter, tadpole, place);
+            printOnPicture(painter, QRect(place, layout::kCellSize), tadpole.Printed,
+                           questionFont_, QColor(layout::kQuestionText));
         }
     }
     // The two spare labels at the top of the window lie under the banner and are never seen.
     paintBanner(painter);
 }
 
-void BoardView::paintPicture(QPainter& painter, const PictureElement& picture) {
+void BoardView::paintPicture(QPainter& painter, const PictureElement& picture, QPoint place) {
     if (!picture.Visible) {
         return;
     }
     const QPixmap& pixmap = bitmaps_.get(picture.Bitmap);
     // A picture element takes the size of its picture.
     const QSize size = pixmap.deviceIndependentSize().toSize();
-    painter.drawPixmap(QRect(QPoint(picture.Left, picture.Top), size), pixmap);
+    painter.drawPixmap(QRect(place, size), pixmap);
 }
 
 void BoardView::paintBanner(QPainter& painter) {
@@ -105,7 +111,7 @@ void BoardView::paintBanner(QPainter& painter) {
     // The banner keeps its own size and shows the top-left part of its picture.
     const QPixmap& gradient = bitmaps_.get(kBannerBitmap);
     painter.drawPixmap(layout::kBanner.topLeft(), gradient, layout::kBanner);
-    paintPicture(painter, model_.rankPortrait);
+    paintPicture(painter, model_.rankPortrait, layout::kRankPortraitPlace);
 
     for (std::size_t i = 0; i < model_.preview.size(); ++i) {
         if (model_.preview[i].Visible) {

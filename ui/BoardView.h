@@ -18,7 +18,7 @@ class BoardView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void paintPicture(QPainter& painter, const PictureElement& picture);
+    void paintPicture(QPainter& painter, const PictureElement& picture, QPoint place);
     void paintBanner(QPainter& painter);
 
     const DisplayModel& model_;

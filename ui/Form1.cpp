@@ -29,18 +29,17 @@ const std::array<const char*, 3> kLevelCaptions{"低", "中", "高"};
 Form1::Form1(SoundPlayer& sounds, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      platform_(sounds), game_(platform_), board_(new BoardView(game_.view, this)),
-      sounds_(sounds) {
-    Form_Load();
+      platform_(sounds),
+      game_(platform_,
+            QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/').toStdString()),
+      board_(new BoardView(game_.view, this)), sounds_(sounds) {
+    build();
 }
 
-// The game lives as long as the window; the window outlives every routine of the rules, since
-// it is freed only after the event loop has ended.
-Form1::~Form1() {
-    platform_.stopForGood();
-}
+Form1::~Form1() = default;
 
-void Form1::Form_Load() {
+// Form_Load.
+void Form1::build() {
     setWindowTitle(QString::fromUtf8(layout::kMainTitle));
     board_->installEventFilter(this);
     setCentralWidget(board_);
@@ -53,13 +52,14 @@ void Form1::Form_Load() {
     layout()->activate();
     move(layout::kMainPlace);
 
-    platform_.setView(board_);
-    platform_.setTickHandler([this] { handle([this] { game_.Timer1_Timer(); }); });
-    arrowKeys_ = std::make_unique<ArrowKeys>(this, [this](int keyCode, int shift) {
-        handle([this, keyCode, shift] { game_.Form_KeyDown(keyCode, shift); });
+    platform_.setWakeHandler([this] {
+        game_.advance();
+        showModel();
     });
-    game_.Form_Load(
-        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/').toStdString());
+    arrowKeys_ = std::make_unique<ArrowKeys>(this, [this](PlayerMove move) {
+        game_.make(move);
+        showModel();
+    });
     showModel();
 }
 
@@ -85,22 +85,21 @@ void Form1::createMenus() {
     for (int index = 1; index <= 5; ++index) {
         QAction* item = beg->addAction(QString::fromUtf8(kStartCaptions[index]));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, index] { b1_Click(index); });
-        b1_[static_cast<std::size_t>(index)] = item;
+        connect(item, &QAction::triggered, this, [this, index] { chooseProblemSet(index); });
+        startItems_[static_cast<std::size_t>(index)] = item;
     }
     QMenu* jj = menuBar()->addMenu(QStringLiteral("级别设置"));
     jj->setStyle(checkMarks);
-    const std::array<void (Form1::*)(), 3> levelClicks{&Form1::j1_Click, &Form1::j2_Click,
-                                                       &Form1::j3_Click};
-    for (std::size_t level = 0; level < levelClicks.size(); ++level) {
+    for (std::size_t level = 0; level < levels_.size(); ++level) {
         QAction* item = jj->addAction(QString::fromUtf8(kLevelCaptions[level]));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, levelClicks[level]);
+        connect(item, &QAction::triggered, this,
+                [this, level] { chooseLevel(static_cast<int>(level)); });
         levels_[level] = item;
     }
     QMenu* helpM = menuBar()->addMenu(QStringLiteral("帮助"));
-    Mhow_ = helpM->addAction(QStringLiteral("玩法"));
-    connect(Mhow_, &QAction::triggered, this, &Form1::Mhow_Click);
+    howToPlay_ = helpM->addAction(QStringLiteral("玩法"));
+    connect(howToPlay_, &QAction::triggered, this, &Form1::showRules);
     createParentsMenu(checkMarks);
 }
 
@@ -133,7 +132,7 @@ void Form1::setResultHandOff(std::function<void(int, std::int32_t)> handOff) {
 }
 
 QAction* Form1::startItem(int index) const {
-    return b1_.at(static_cast<std::size_t>(index));
+    return startItems_.at(static_cast<std::size_t>(index));
 }
 
 Form3* Form1::rulesWindow() const {
@@ -144,26 +143,20 @@ QAction* Form1::levelItem(int level) const {
     return levels_.at(static_cast<std::size_t>(level));
 }
 
-// A Start choice made inside a pause of the rules is held back by the rules themselves, so
-// every choice goes straight through.
-void Form1::b1_Click(int index) {
-    handle([this, index] { game_.b1_Click(index); });
+// b1_Click. Inside a pause the game keeps the choice until the pause is over.
+void Form1::chooseProblemSet(int index) {
+    game_.chooseProblemSet(index);
+    showModel();
 }
 
-void Form1::j1_Click() {
-    handle([this] { game_.j1_Click(); });
+// j1_Click to j3_Click.
+void Form1::chooseLevel(int level) {
+    game_.chooseLevel(level);
+    showModel();
 }
 
-void Form1::j2_Click() {
-    handle([this] { game_.j2_Click(); });
-}
-
-void Form1::j3_Click() {
-    handle([this] { game_.j3_Click(); });
-}
-
-// The game goes on while the rules are read; only the player's input waits.
-void Form1::Mhow_Click() {
+// Mhow_Click. The game goes on while the rules are read; only the player's input waits.
+void Form1::showRules() {
     setEnabled(false);
     rules_ = new Form3([self = QPointer<Form1>(this)] {
         if (self) {
@@ -173,31 +166,19 @@ void Form1::Mhow_Click() {
     rules_->show();
 }
 
-// Form_Unload. The window always closes, but not in the middle of a routine of the rules: its
-// pauses end at once, and the window goes once the rules have returned, so that a game that has
-// just ended still hands its score to the leaderboard.
+// Form_Unload. The window always closes at once; a pause of the game ends first, so that a
+// game in its end sweep still hands its score to the leaderboard.
 void Form1::closeEvent(QCloseEvent* event) {
-    platform_.stopForGood();
-    if (game_.busy()) {
-        closeHeldBack_ = true;
-        event->ignore();
-        return;
-    }
+    game_.finishNow();
+    platform_.wakeAt(std::nullopt);
     event->accept();
 }
 
-template <typename Handler> void Form1::handle(Handler&& handler) {
-    handler();
-    showModel();
-    if (closeHeldBack_ && !game_.busy()) {
-        closeHeldBack_ = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
+// Brings the window up to date with the game, and wakes the game at the moment it asks for.
 void Form1::showModel() {
+    platform_.wakeAt(game_.nextDeadline());
     for (int index = 1; index <= 5; ++index) {
-        b1_[static_cast<std::size_t>(index)]->setChecked(
+        startItems_[static_cast<std::size_t>(index)]->setChecked(
             game_.view.StartChecked[static_cast<std::size_t>(index)]);
     }
     for (std::size_t level = 0; level < levels_.size(); ++level) {

@@ -36,7 +36,7 @@ class Form1 : public QMainWindow {
     // Menu items as the player sees them: Start items 1 to 5, levels 0 (Low) to 2 (High).
     [[nodiscard]] QAction* startItem(int index) const;
     [[nodiscard]] QAction* levelItem(int level) const;
-    [[nodiscard]] QAction* howToPlayItem() const { return Mhow_; }
+    [[nodiscard]] QAction* howToPlayItem() const { return howToPlay_; }
     [[nodiscard]] QAction* practiceReportItem() const { return report_; }
     [[nodiscard]] QAction* soundItem() const { return sound_; }
     [[nodiscard]] BoardView* board() const { return board_; }
@@ -46,37 +46,34 @@ class Form1 : public QMainWindow {
     // The rules window while it is open.
     [[nodiscard]] Form3* rulesWindow() const;
 
-    void b1_Click(int index);
-    void j1_Click();
-    void j2_Click();
-    void j3_Click();
-    void Mhow_Click();
+    // What the menus do: a Start item (1 to 5), a level (0 Low to 2 High), the rules.
+    void chooseProblemSet(int index);
+    void chooseLevel(int level);
+    void showRules();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Form_Load();
+    void build();
     void createMenus();
     void createParentsMenu(QStyle* checkMarks);
     void switchSound(bool on);
-    template <typename Handler> void handle(Handler&& handler);
     void showModel();
 
     QtPlatform platform_;
     Game game_;
     BoardView* board_;
-    std::array<QAction*, 6> b1_{};
+    std::array<QAction*, 6> startItems_{}; // b1
     std::array<QAction*, 3> levels_{};
-    QAction* Mhow_ = nullptr;
+    QAction* howToPlay_ = nullptr; // Mhow
     QAction* report_ = nullptr;
     QAction* sound_ = nullptr;
     SoundPlayer& sounds_;
     std::function<void()> openReport_;
     QPointer<Form3> rules_;
     std::unique_ptr<ArrowKeys> arrowKeys_;
-    bool closeHeldBack_ = false;
 };
 
 } // namespace pondwise

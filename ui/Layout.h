@@ -46,9 +46,21 @@ inline constexpr FontChoice kPreviewFont{{"宋体", kFallbackFace}, 10.5, false}
 inline constexpr QRgb kPreviewBackground = qRgb(255, 192, 255);
 inline constexpr QRgb kPreviewText = qRgb(0, 0, 0);
 
-// Board cells and the falling pair take the size of their pictures; their places come from the
-// rules.
+// Board cells and the falling pair take the size of their pictures. The board starts right
+// below the banner; its cells lie at a pitch of one pixel more than their size.
 inline constexpr QSize kCellSize{70, 45};
+inline constexpr QPoint kBoardOrigin{0, 40};
+
+// The top-left corner of board cell (column, row).
+constexpr QPoint cellPlace(int column, int row) {
+    return {kBoardOrigin.x() + column * (kCellSize.width() + 1),
+            kBoardOrigin.y() + row * (kCellSize.height() + 1)};
+}
+
+// The pond covers the board between games; the rank portrait stands in the banner, just right
+// of the middle columns.
+inline constexpr QPoint kPondPlace = kBoardOrigin;
+inline constexpr QPoint kRankPortraitPlace{2 * kCellSize.width() + 12, 0};
 inline constexpr FontChoice kAnswerFont{{"幼圆", kFallbackFace}, 14.25, true};
 inline constexpr QRgb kAnswerText = qRgb(0, 0, 0);
 inline constexpr FontChoice kQuestionFont{{"幼圆", kFallbackFace}, 12, true};

@@ -3,57 +3,47 @@
 #include "ChanceSource.h"
 #include "Platform.h"
 
-#include <QList>
-#include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
-
-class QEventLoop;
-class QWidget;
+#include <memory>
+#include <optional>
 
 namespace pondwise {
 
 class SoundPlayer;
 
-// The rules' window onto Qt, all on the user-interface thread. A pause keeps the window painted
-// and holds the player's input back until it is over; the game tick is a QTimer that follows
-// the rules' Timer1.
+// The rules' window onto Qt, all on the user-interface thread: a clock, one timer that wakes the
+// rules when the moment they asked for has come, sounds started and forgotten, chance, and the
+// hand-off of a result. Nothing here waits or runs the event loop.
 class QtPlatform : public Platform {
   public:
     explicit QtPlatform(SoundPlayer& sounds);
-    ~QtPlatform() override;
+    ~QtPlatform() override = default;
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
-    // The widget that shows the rules' display; it is brought up to date before every pause.
-    void setView(QWidget* view) { view_ = view; }
-    void setTickHandler(std::function<void()> onTick) { onTick_ = std::move(onTick); }
+    // What runs when the moment given to `wakeAt` has come.
+    void setWakeHandler(std::function<void()> onWake) { onWake_ = std::move(onWake); }
     void setGameEndedHandler(std::function<void(int, std::int32_t)> onEnd) {
         onGameEnded_ = std::move(onEnd);
     }
-    // The window is going away: pauses end at once, now and from now on, and the tick stops.
-    void stopForGood();
-    [[nodiscard]] bool stopped() const { return stopped_; }
-    [[nodiscard]] const QTimer& tickTimer() const { return tick_; }
+    // Wakes the rules at `when` on this clock, at once if it has passed; never for nullopt.
+    void wakeAt(std::optional<Millis> when);
+    [[nodiscard]] const QTimer& wakeTimer() const { return wake_; }
 
-    void DoEvents() override;
-    void Sleep(int milliseconds) override;
-    void PlaySound(int number, bool waitForEnd) override;
+    [[nodiscard]] Millis Now() const override { return clock_.elapsed(); }
+    int PlaySound(int number) override;
     int Random(int bound) override;
-    void TimerChanged(const TimerElement& timer) override;
     void GameEnded(int problemSet, std::int32_t score) override;
 
   private:
-    void pause(int milliseconds);
-
     SoundPlayer& sounds_;
-    QPointer<QWidget> view_;
-    QTimer tick_;
-    std::function<void()> onTick_;
+    QElapsedTimer clock_;
+    QTimer wake_;
+    std::function<void()> onWake_;
     std::function<void(int, std::int32_t)> onGameEnded_;
     std::unique_ptr<ChanceSource> chance_;
-    QList<QEventLoop*> pauses_;
-    bool stopped_ = false;
 };
 
 } // namespace pondwise

@@ -1,5 +1,5 @@
 // The game tick's measured period against its interval: at 2000 ms in a running demonstration
-// game, and at 200 ms, the fastest stage, on the same timer.
+// game, and at 200 ms, the fastest stage, on the same timer rearmed the way the window does.
 #include "Form1.h"
 #include "QtPlatform.h"
 #include "SoundPlayer.h"
@@ -56,13 +56,17 @@ int main(int argc, char** argv) {
     pondwise::Form1 window(sounds);
     window.show();
     // The first pair of a demonstration game falls nine rows at one tick a row before it lands.
-    window.b1_Click(1);
-    print(2000, measure(window.platform().tickTimer(), 2000, 6), "a demonstration game");
+    window.chooseProblemSet(1);
+    print(2000, measure(window.platform().wakeTimer(), 2000, 6), "a demonstration game");
     window.close();
 
     pondwise::QtPlatform platform(sounds);
-    platform.setTickHandler([] {});
-    platform.TimerChanged({true, 200});
-    print(200, measure(platform.tickTimer(), 200, 20), "the game's timer");
+    pondwise::Millis next = platform.Now() + 200;
+    platform.setWakeHandler([&platform, &next] {
+        next += 200;
+        platform.wakeAt(next);
+    });
+    platform.wakeAt(next);
+    print(200, measure(platform.wakeTimer(), 200, 20), "the game's timer");
     return 0;
 }

@@ -32,26 +32,29 @@ ScriptedPlan planScriptedGame() {
         PlannedPair planned;
         const int shift = kScriptedGame[i].shift;
         for (int k = 0; k < std::abs(shift); ++k) {
-            game.Form_KeyDown(shift < 0 ? pondwise::kKeyLeft : pondwise::kKeyRight, 0);
+            game.make(shift < 0 ? pondwise::PlayerMove::ShiftLeft
+                                : pondwise::PlayerMove::ShiftRight);
             planned.keys << (shift < 0 ? QStringLiteral("Left") : QStringLiteral("Right"));
         }
         calls.clear();
         const std::size_t before = dealt();
         for (int k = 0; k < kMostDowns && dealt() == before; ++k) {
-            game.Form_KeyDown(pondwise::kKeyDown, 0);
+            game.dropOneRow();
+            pondwise::testing::PassPauses(game, platform);
             planned.keys << QStringLiteral("Down");
         }
         planned.meeting = std::count(calls.begin(), calls.end(), "Sound 104") > 0;
         planned.removalSteps = static_cast<int>(
-            std::count(calls.begin(), calls.end(), "Sleep " + std::to_string(kRemovalPauseMs)));
+            std::count(calls.begin(), calls.end(), "Pause " + std::to_string(kRemovalPauseMs)));
         planned.scoreAfter = game.state.Score;
         plan.pairs.push_back(planned);
     }
     calls.clear();
-    game.Form_KeyDown(pondwise::kKeyDown, 0);
+    game.dropOneRow();
+    pondwise::testing::PassPauses(game, platform);
     plan.endKeys << QStringLiteral("Down");
     for (const std::string& call : calls) {
-        if (call.rfind("Sleep ", 0) == 0) {
+        if (call.rfind("Pause ", 0) == 0) {
             ++plan.sweepSteps;
             plan.sweepStepMs = std::stoi(call.substr(6));
         }

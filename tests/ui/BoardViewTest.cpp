@@ -63,11 +63,11 @@ DisplayModel gameInProgress() {
     DisplayModel model;
     model.pond.Visible = false;
     auto& settled = model.cells[59]; // column 5, row 9
-    settled = {true, pondwise::kFrogMotherBitmap, "10", 355, 454};
+    settled = {true, pondwise::kFrogMotherBitmap, "10"};
     auto& marked = model.cells[6]; // column 0, row 1
-    marked = {true, pondwise::kSwimmingAwayBitmap, "7", 0, 86};
-    model.tadpoles[0] = {true, pondwise::kTadpoleBitmap, "1+6", 142, 40};
-    model.tadpoles[1] = {true, pondwise::kTadpoleBitmap, "1+8", 213, 40};
+    marked = {true, pondwise::kSwimmingAwayBitmap, "7"};
+    model.tadpoles[0] = {{true, pondwise::kTadpoleBitmap, "1+6"}, true, 2, 0};
+    model.tadpoles[1] = {{true, pondwise::kTadpoleBitmap, "1+8"}, true, 3, 0};
     model.preview[0] = {true, "1+1"};
     model.preview[1] = {true, "1+2"};
     model.scoreLabel.Caption = "1230";
@@ -189,7 +189,7 @@ class BoardViewTest : public QObject {
         model.tadpoles[1].Visible = false;
         for (int n = 0; n < DisplayModel::kCells; ++n) {
             auto& cell = model.cells[static_cast<std::size_t>(n)];
-            cell = {true, pondwise::kFrogMotherBitmap, {}, (n % 6) * 71, 40 + (n / 6) * 46};
+            cell = {true, pondwise::kFrogMotherBitmap, {}};
         }
         const Shot shot{model};
         for (int n = 0; n < DisplayModel::kCells; n += 7) {

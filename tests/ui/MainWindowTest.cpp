@@ -48,11 +48,15 @@ bool isQuestionOfLoadedSet(const Form1& window, const std::string& question) {
     return false;
 }
 
-// Drops pair after pair straight down the entry columns, which soon fill up.
+// Drops pair after pair straight down the entry columns, which soon fill up. Each press waits
+// until the game is done with the pauses the last one brought about.
 void pressDownUntilTheGameEnds(Form1& window, int maxPresses) {
     for (int press = 0; press < maxPresses && window.game().state.Running && window.isVisible();
          ++press) {
         QTest::keyClick(window.board(), Qt::Key_Down);
+        for (int wait = 0; wait < 1000 && window.isVisible() && window.game().pausing(); ++wait) {
+            QTest::qWait(5);
+        }
     }
 }
 
@@ -132,7 +136,7 @@ class MainWindowTest : public QObject {
         QVERIFY(window_->levelItem(0)->isChecked());
         QVERIFY(!window_->levelItem(1)->isChecked());
         QVERIFY(!window_->levelItem(2)->isChecked());
-        QVERIFY(!window_->platform().tickTimer().isActive());
+        QVERIFY(!window_->platform().wakeTimer().isActive());
     }
 
     // Each Start item checks itself alone and starts a game with its own problem set.
@@ -160,8 +164,8 @@ class MainWindowTest : public QObject {
             QVERIFY(isQuestionOfLoadedSet(*window_, preview.Caption));
         }
         QVERIFY(isQuestionOfLoadedSet(*window_, game.view.tadpoles[0].Printed));
-        QVERIFY(window_->platform().tickTimer().isActive());
-        QCOMPARE(window_->platform().tickTimer().interval(), 2000);
+        QVERIFY(window_->platform().wakeTimer().isActive());
+        QCOMPARE(window_->game().tickInterval(), 2000);
     }
 
     // Choosing the checked item again keeps its mark and restarts the game; another item moves
@@ -181,16 +185,16 @@ class MainWindowTest : public QObject {
     // A level sets the tick at once during a game, and only marks itself before one.
     void levelSetsTheTickAtOnce() {
         window_->levelItem(1)->trigger();
-        QVERIFY(!window_->platform().tickTimer().isActive());
+        QVERIFY(!window_->platform().wakeTimer().isActive());
         QVERIFY(window_->levelItem(1)->isChecked());
         QVERIFY(!window_->levelItem(0)->isChecked());
         window_->startItem(2)->trigger();
-        QCOMPARE(window_->platform().tickTimer().interval(), 2000);
+        QCOMPARE(window_->game().tickInterval(), 2000);
         window_->levelItem(2)->trigger();
-        QCOMPARE(window_->platform().tickTimer().interval(), 800);
-        QVERIFY(window_->platform().tickTimer().isActive());
+        QCOMPARE(window_->game().tickInterval(), 800);
+        QVERIFY(window_->platform().wakeTimer().isActive());
         window_->levelItem(0)->trigger();
-        QCOMPARE(window_->platform().tickTimer().interval(), 2000);
+        QCOMPARE(window_->game().tickInterval(), 2000);
         QCOMPARE(captionsOf({window_->levelItem(0)}), QStringList{"低"});
         QVERIFY(window_->levelItem(0)->isChecked());
         QVERIFY(!window_->levelItem(2)->isChecked());
@@ -201,7 +205,7 @@ class MainWindowTest : public QObject {
         window_->startItem(1)->trigger();
         QCOMPARE(window_->game().state.PairY[0], 0);
         QTRY_COMPARE_WITH_TIMEOUT(window_->game().state.PairY[0], 1, 3000);
-        QCOMPARE(window_->game().view.tadpoles[0].Top, 40 + 46);
+        QCOMPARE(window_->game().view.tadpoles[0].row, 1);
     }
 
     // Every arrow key reaches the rules, wherever it is delivered in the window, with Shift, Ctrl
@@ -225,7 +229,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(state.PairY[0], 1);
         QTest::keyClick(window_->board(), Qt::Key_Down);
         QCOMPARE(state.PairY[0], 2);
-        QCOMPARE(window_->game().view.tadpoles[0].Top, 40 + 2 * 46);
+        QCOMPARE(window_->game().view.tadpoles[0].row, 2);
         QTest::keyClick(window_->board(), Qt::Key_A); // no arrow: nothing moves
         QCOMPARE(state.PairX[0], 3);
         QCOMPARE(state.PairY[0], 2);
@@ -255,7 +259,7 @@ class MainWindowTest : public QObject {
 
         QTest::keyClick(window_->board(), Qt::Key_Left);
         QCOMPARE(window_->game().state.PairX[0], 2);
-        QVERIFY(window_->platform().tickTimer().isActive());
+        QVERIFY(window_->platform().wakeTimer().isActive());
 
         rules->close();
         QVERIFY(window_->isEnabled());
@@ -283,20 +287,20 @@ class MainWindowTest : public QObject {
             QVERIFY(cell.Visible);
             QVERIFY(cell.Printed.empty());
         }
-        QVERIFY(!window_->platform().tickTimer().isActive());
+        QVERIFY(!window_->platform().wakeTimer().isActive());
         QTest::keyClick(window_->board(), Qt::Key_Left); // keys do nothing after the end
         QCOMPARE(results_.size(), std::size_t{1});
     }
 
-    // Closing the window inside a pause of the rules: the pause ends at once, the window goes
-    // when the rules have returned, and a game that ended meanwhile still hands on its score.
+    // Closing the window inside a pause of the rules: the pause ends at once, the window goes,
+    // and a game that ended meanwhile still hands on its score.
     void closingInsideAPauseEndsPromptly() {
         window_->startItem(1)->trigger();
         QElapsedTimer sinceClose;
         QTimer closer;
         closer.setInterval(1);
         connect(&closer, &QTimer::timeout, this, [&] {
-            if (window_->game().busy() && !sinceClose.isValid()) {
+            if (window_->game().pausing() && !sinceClose.isValid()) {
                 sinceClose.start();
                 window_->close();
             }
@@ -306,9 +310,8 @@ class MainWindowTest : public QObject {
         QVERIFY(sinceClose.isValid());
         QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 1000);
         QVERIFY(sinceClose.elapsed() < 400);
-        QVERIFY(!window_->game().busy());
-        QVERIFY(window_->platform().stopped());
-        QVERIFY(!window_->platform().tickTimer().isActive());
+        QVERIFY(!window_->game().pausing());
+        QVERIFY(!window_->platform().wakeTimer().isActive());
         if (!window_->game().state.Running) {
             QCOMPARE(results_.size(), std::size_t{1});
         }
@@ -374,8 +377,8 @@ class MainWindowTest : public QObject {
     }
 
     // The close box (the window manager's request, delivered as the window system delivers it)
-    // inside each pause of the rules: the pause ends at once, the window goes once the rules
-    // have returned, and a game that ended meanwhile still hands on its score.
+    // inside each pause of the rules: the pause ends at once, the window goes, and a game that
+    // ended meanwhile still hands on its score.
     void closeBoxInsideAPause_data() {
         QTest::addColumn<QString>("pause");
         QTest::addColumn<int>("results");
@@ -393,15 +396,15 @@ class MainWindowTest : public QObject {
             pondwise::testing::SetBoard(
                 game, {". . p . . .", ". . q . . .", ". . p . . .", ". . q . . .", ". . p . . .",
                        ". . q . . .", ". . p . . .", ". . q . . .", ". . p . . .", ". . q . . ."});
-            inThePause = [&game] { return game.busy() && !game.state.Running; };
+            inThePause = [&game] { return game.phase() == pondwise::Phase::EndSweep; };
         } else {
             pondwise::testing::SetBoard(game, {". . 5 . . ."});
             putPair(game, 2, 8, "5", 3, 8, "x");
             if (pause == QStringLiteral("reward")) {
                 game.state.Score = 1990;
-                inThePause = [&game] { return game.busy() && game.state.Rank == 1; };
+                inThePause = [&game] { return game.phase() == pondwise::Phase::RankReward; };
             } else {
-                inThePause = [&game] { return game.busy() && !game.state.DownOk; };
+                inThePause = [&game] { return game.phase() == pondwise::Phase::MeetingShown; };
             }
         }
         QElapsedTimer sinceClose;
@@ -415,11 +418,12 @@ class MainWindowTest : public QObject {
         });
         closer.start();
         QTest::keyClick(window_->board(), Qt::Key_Down);
-        QVERIFY2(sinceClose.isValid(), "the close request never came inside the pause");
+        QTRY_VERIFY2_WITH_TIMEOUT(sinceClose.isValid(),
+                                  "the close request never came inside the pause", 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 1000);
         QVERIFY2(sinceClose.elapsed() < 400, qPrintable(QString::number(sinceClose.elapsed())));
-        QVERIFY(!game.busy());
-        QVERIFY(!window_->platform().tickTimer().isActive());
+        QVERIFY(!game.pausing());
+        QVERIFY(!window_->platform().wakeTimer().isActive());
         QCOMPARE(static_cast<int>(results_.size()), results);
     }
 
@@ -445,13 +449,13 @@ class MainWindowTest : public QObject {
         QVERIFY(!pondwise::soundSwitchedOn());
 
         // A landing with a meeting under the switched-off sound: no sound, the pause as long.
-        window_->b1_Click(1);
+        window_->chooseProblemSet(1);
         pondwise::testing::SetBoard(window_->game(), {". . 5 . . ."});
         putPair(window_->game(), 3, 9, "5", 4, 9, "x");
-        QElapsedTimer clock;
-        clock.start();
-        window_->game().Timer1_Timer();
-        QVERIFY(clock.elapsed() >= 450);
+        QTest::keyClick(window_->board(), Qt::Key_Down);
+        QCOMPARE(window_->game().phase(), pondwise::Phase::MeetingShown);
+        QVERIFY(*window_->game().nextDeadline() - window_->platform().Now() >= 450);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->game().pausing(), 2000);
         QCOMPARE(sounds_.soundsSent(), sentBefore);
         QCOMPARE(soundLog_->size(), logged);
 
@@ -471,10 +475,10 @@ class MainWindowTest : public QObject {
     void reportItemOpensTheReportWithoutPausing() {
         int opened = 0;
         window_->setPracticeReportOpener([&opened] { ++opened; });
-        window_->b1_Click(2);
+        window_->chooseProblemSet(2);
         window_->practiceReportItem()->trigger();
         QCOMPARE(opened, 1);
-        QVERIFY(window_->platform().tickTimer().isActive());
+        QVERIFY(window_->platform().wakeTimer().isActive());
         QVERIFY(window_->isEnabled());
     }
 

@@ -1,7 +1,9 @@
-// The Qt platform under the rules: pauses that keep the window painted and end at once when the
-// window goes, sounds whose waits are bounded by their length where no audio output exists, a
-// tick that follows Timer1, and chance that is fresh each run.
+// The Qt platform under the rules: a clock and one timer that wakes the rules at the moment they
+// ask for, sounds that start at once and tell their length where no audio output exists, and
+// chance that is fresh each run.
 #include "QtPlatform.h"
+
+#include "DisplayModel.h"
 
 #include "FakeSoundOutput.h"
 #include "SoundPlayer.h"
@@ -19,14 +21,6 @@ using pondwise::SoundPlayer;
 
 namespace {
 
-class PaintCounter : public QWidget {
-  public:
-    int paints = 0;
-
-  protected:
-    void paintEvent(QPaintEvent* /*event*/) override { ++paints; }
-};
-
 std::vector<int> draws(QtPlatform& platform, int count, int bound) {
     std::vector<int> values;
     for (int i = 0; i < count; ++i) {
@@ -41,40 +35,38 @@ class QtPlatformTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // A pause lasts as long as asked, while timers and painting go on.
-    void sleepWaitsTheAskedTime() {
+    // The rules are woken at the moment asked for, not before, while other timers go on; a new
+    // moment replaces the old one, and none stops the timer.
+    void wakesAtTheAskedMoment() {
         SoundPlayer sounds;
         QtPlatform platform(sounds);
+        QCOMPARE(platform.wakeTimer().timerType(), Qt::PreciseTimer);
+        std::vector<pondwise::Millis> wokenAt;
+        platform.setWakeHandler([&] { wokenAt.push_back(platform.Now()); });
         int ticks = 0;
         QTimer other;
         connect(&other, &QTimer::timeout, this, [&] { ++ticks; });
         other.start(10);
-        QElapsedTimer clock;
-        clock.start();
-        platform.Sleep(300);
-        QVERIFY(clock.elapsed() >= 295);
-        QVERIFY(clock.elapsed() < 600);
+        const pondwise::Millis asked = platform.Now() + 300;
+        platform.wakeAt(platform.Now() + 5000);
+        platform.wakeAt(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(wokenAt.size(), std::size_t{1}, 1000);
+        QVERIFY(wokenAt[0] >= asked);
+        QVERIFY(wokenAt[0] < asked + 300);
         QVERIFY(ticks > 5);
+        platform.wakeAt(platform.Now() + 50);
+        platform.wakeAt(std::nullopt);
+        QVERIFY(!platform.wakeTimer().isActive());
+        QTest::qWait(120);
+        QCOMPARE(wokenAt.size(), std::size_t{1});
+        // A moment that has passed wakes the rules as soon as the event loop runs.
+        platform.wakeAt(platform.Now() - 100);
+        QTRY_COMPARE_WITH_TIMEOUT(wokenAt.size(), std::size_t{2}, 200);
     }
 
-    // The window going away ends a pause at once, and every later one too.
-    void stopEndsPausesAtOnce() {
-        SoundPlayer sounds;
-        QtPlatform platform(sounds);
-        QTimer::singleShot(50, this, [&] { platform.stopForGood(); });
-        QElapsedTimer clock;
-        clock.start();
-        platform.Sleep(5000);
-        QVERIFY(clock.elapsed() < 1000);
-        clock.restart();
-        platform.Sleep(5000);
-        platform.PlaySound(pondwise::kRewardSound, true);
-        QVERIFY(clock.elapsed() < 100);
-    }
-
-    // The reward sound holds the game for its own two seconds, and no longer, also where no
-    // audio output exists to report its end; the meeting sound returns at once.
-    void soundWaitsAreBoundedByTheirLength() {
+    // A sound starts at once and tells its own length, the reward's two seconds included, also
+    // where no audio output exists to report its end.
+    void soundsStartAtOnceAndTellTheirLength() {
         SoundPlayer sounds;
         QtPlatform platform(sounds);
         const int length = pondwise::catalogue::soundDurationMs(
@@ -82,12 +74,9 @@ class QtPlatformTest : public QObject {
         QVERIFY(length >= 1900 && length <= 2100);
         QElapsedTimer clock;
         clock.start();
-        platform.PlaySound(pondwise::kMeetingSound, false);
+        QCOMPARE(platform.PlaySound(pondwise::kRewardSound), length);
+        QVERIFY(platform.PlaySound(pondwise::kMeetingSound) > 0);
         QVERIFY(clock.elapsed() < 200);
-        clock.restart();
-        platform.PlaySound(pondwise::kRewardSound, true);
-        QVERIFY2(clock.elapsed() >= length - 5 && clock.elapsed() < length + 500,
-                 qPrintable(QString::number(clock.elapsed())));
     }
 
     // A new sound goes to the output while the old one still plays, and the output is told
@@ -100,48 +89,10 @@ class QtPlatformTest : public QObject {
         QtPlatform platform(sounds);
         QElapsedTimer clock;
         clock.start();
-        platform.PlaySound(pondwise::kRewardSound, false);
-        platform.PlaySound(pondwise::kMeetingSound, false);
+        platform.PlaySound(pondwise::kRewardSound);
+        platform.PlaySound(pondwise::kMeetingSound);
         QVERIFY(clock.elapsed() < 200);
         QCOMPARE(*log, (QStringList{QStringLiteral("start 11025"), QStringLiteral("start 22050")}));
-    }
-
-    // The game tick follows Timer1: on counts its interval anew, off stops it, and nothing
-    // starts it once the window has gone.
-    void tickFollowsTimer1() {
-        SoundPlayer sounds;
-        QtPlatform platform(sounds);
-        int ticks = 0;
-        platform.setTickHandler([&] { ++ticks; });
-        platform.TimerChanged({true, 50});
-        QVERIFY(platform.tickTimer().isActive());
-        QCOMPARE(platform.tickTimer().interval(), 50);
-        QCOMPARE(platform.tickTimer().timerType(), Qt::PreciseTimer);
-        QTRY_VERIFY(ticks >= 3);
-        platform.TimerChanged({false, 50});
-        QVERIFY(!platform.tickTimer().isActive());
-        const int stoppedAt = ticks;
-        QTest::qWait(120);
-        QCOMPARE(ticks, stoppedAt);
-        platform.stopForGood();
-        platform.TimerChanged({true, 50});
-        QVERIFY(!platform.tickTimer().isActive());
-    }
-
-    // Letting events run paints the board first, so that each step of the end sweep is seen.
-    void doEventsPaintsTheView() {
-        SoundPlayer sounds;
-        QtPlatform platform(sounds);
-        PaintCounter view;
-        view.resize(50, 50);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        platform.setView(&view);
-        const int before = view.paints;
-        platform.DoEvents();
-        QCOMPARE(view.paints, before + 1);
-        platform.DoEvents();
-        QCOMPARE(view.paints, before + 2);
     }
 
     // Draws stay in [0, bound), reach every value, and differ from one run to the next.

@@ -1,6 +1,8 @@
 // The sound library is loaded at the first sound, not at start-up, and a game whose library is
-// missing or broken still runs, silent, with every wait as long as with sound. Switching the
+// missing or broken still runs, silent, with every sound as long as with sound, so that the
+// game's waits stay as long. Switching the
 // sound off cuts off the sound still playing and keeps every length.
+#include "DisplayModel.h"
 #include "FakeSoundOutput.h"
 #include "QtPlatform.h"
 #include "SoundLibraryFolders.h"
@@ -81,7 +83,7 @@ class SoundLibraryTest : public QObject {
     }
 
     // Without a usable library the sounds are silent and each lasts as long as with sound: the
-    // reward sound still holds the game for its two seconds.
+    // reward sound still tells its two seconds, for which the game waits.
     void missingLibraryKeepsTheWaits_data() {
         QTest::addColumn<QByteArray>("libraryBytes");
         QTest::newRow("no library") << QByteArray();
@@ -102,13 +104,9 @@ class SoundLibraryTest : public QObject {
             pondwise::catalogue::sound(pondwise::kRewardSound));
         QElapsedTimer clock;
         clock.start();
-        platform.PlaySound(pondwise::kMeetingSound, false);
+        platform.PlaySound(pondwise::kMeetingSound);
+        QCOMPARE(platform.PlaySound(pondwise::kRewardSound), length);
         QVERIFY(clock.elapsed() < 200);
-        QVERIFY(!sounds.hasOutput());
-        clock.restart();
-        platform.PlaySound(pondwise::kRewardSound, true);
-        QVERIFY2(clock.elapsed() >= length - 5 && clock.elapsed() < length + 500,
-                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!sounds.hasOutput());
     }
 
@@ -124,8 +122,8 @@ class SoundLibraryTest : public QObject {
     }
 
     // The real library where no sound server answers: every sound looks for one again, and
-    // that look never holds the game up. The meeting sound returns at once and the reward sound
-    // holds the game for its own two seconds, sound after sound.
+    // that look never holds the game up. Both sounds return at once, the reward sound telling its
+    // own two seconds, sound after sound.
     void noServerKeepsTheWaits() {
         QTemporaryDir runtime;
         qputenv("PULSE_SERVER", QFile::encodeName(runtime.filePath(QStringLiteral("no-server"))));
@@ -136,12 +134,9 @@ class SoundLibraryTest : public QObject {
         for (int round = 0; round < 3; ++round) {
             QElapsedTimer clock;
             clock.start();
-            platform.PlaySound(pondwise::kMeetingSound, false);
+            platform.PlaySound(pondwise::kMeetingSound);
+            QCOMPARE(platform.PlaySound(pondwise::kRewardSound), length);
             QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
-            clock.restart();
-            platform.PlaySound(pondwise::kRewardSound, true);
-            QVERIFY2(clock.elapsed() >= length - 5 && clock.elapsed() < length + 500,
-                     qPrintable(QString::number(clock.elapsed())));
         }
         QVERIFY(sounds.hasOutput());
         qunsetenv("PULSE_SERVER");
