@@ -5,6 +5,7 @@
 #include "LandingObserver.h"
 #include "Platform.h"
 #include "ProblemSets.h"
+#include "QuestionChooser.h"
 
 #include <deque>
 #include <optional>
@@ -24,6 +25,8 @@ class Game {
 
     // Told of every game and landing from now on; nullptr for none. Not owned.
     void setLandingObserver(LandingObserver* observer) { observer_ = observer; }
+    // Picks the questions of the preview from now on; nullptr for the uniform draw. Not owned.
+    void setQuestionChooser(QuestionChooser* chooser) { chooser_ = chooser; }
 
     GameState state;
     DisplayModel view;
@@ -84,6 +87,7 @@ class Game {
 
     Platform& platform_;
     LandingObserver* observer_ = nullptr;
+    QuestionChooser* chooser_ = nullptr;
     ProblemSetSource problemSets_;
     int eventDepth_ = 0;
     // The depth of the handler waiting inside DoEvents, the one place where events may enter.
