@@ -12,8 +12,8 @@ namespace {
 constexpr double kDayMs = 24.0 * 3600 * 1000;
 
 int FoundInARow(const FactHistory& history) {
-    const auto firstMiss = std::find(history.newestFirst.begin(), history.newestFirst.end(),
-                                     FactOutcome::Missed);
+    const auto firstMiss =
+        std::find(history.newestFirst.begin(), history.newestFirst.end(), FactOutcome::Missed);
     return static_cast<int>(firstMiss - history.newestFirst.begin());
 }
 } // namespace
@@ -32,8 +32,9 @@ KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& hi
         if (!counted.insert(item.question).second) {
             return true;
         }
-        const auto found = std::find_if(histories.begin(), histories.end(),
-                                        [&](const FactHistory& h) { return h.question == item.question; });
+        const auto found =
+            std::find_if(histories.begin(), histories.end(),
+                         [&](const FactHistory& h) { return h.question == item.question; });
         switch (found == histories.end() ? Knowledge::NotYetSeen : KnowledgeOf(*found)) {
         case Knowledge::Known:
             ++tally.known;
@@ -67,8 +68,7 @@ double DrillWeight(const FactHistory& history, std::int64_t nowMs) {
     const double days = std::max(0.0, static_cast<double>(nowMs - *history.lastMissMs) / kDayMs);
     // Each time it is found since, it needs the drill half as much.
     const double found = std::exp2(-FoundInARow(history));
-    return drill::kUnseen +
-           drill::kMissBoost * std::exp2(-days / drill::kMissHalfLifeDays) * found;
+    return drill::kUnseen + drill::kMissBoost * std::exp2(-days / drill::kMissHalfLifeDays) * found;
 }
 
 void CapShares(std::vector<double>& weights) {

@@ -181,7 +181,8 @@ void PracticeRecorder::write(PracticeStore& store, const Event& event) {
         return;
     }
     if (const auto* started = std::get_if<Started>(&event.what)) {
-        gameId_ = store.addGame(started->problemSet, started->levelOffset, event.atMs, started->child);
+        gameId_ =
+            store.addGame(started->problemSet, started->levelOffset, event.atMs, started->child);
         noteOutcome(gameId_.has_value(), store);
     } else if (const auto* landed = std::get_if<Landed>(&event.what)) {
         if (!gameId_) {

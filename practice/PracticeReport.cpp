@@ -173,12 +173,12 @@ std::string CsvField(std::string_view text) {
 std::string LandingsCsv(PracticeStore& store) {
     // The byte-order mark is how a spreadsheet knows the Chinese texts are UTF-8.
     std::string csv = "\xEF\xBB\xBF";
-    csv += "局,题组,级别,时间,题目,答案,结果\r\n";
+    csv += "局,题组,级别,时间,题目,答案,结果,孩子\r\n";
     store.forEachLanding([&csv](const StoredLanding& l) {
         csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet)) + ',' +
                LevelName(l.levelOffset) + ',' + LocalTime(l.landedAtMs) + ',' +
                CsvField(l.question) + ',' + CsvField(l.answer) + ',' + OutcomeName(l.outcome) +
-               "\r\n";
+               ',' + CsvField(l.child) + "\r\n";
     });
     return csv;
 }

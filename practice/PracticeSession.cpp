@@ -12,8 +12,8 @@ std::int64_t WallClockMs() {
 }
 } // namespace
 
-PracticeSession::PracticeSession(std::filesystem::path file, PracticeRecorder& recorder,
-                                 Game& game, Clock now)
+PracticeSession::PracticeSession(std::filesystem::path file, PracticeRecorder& recorder, Game& game,
+                                 Clock now)
     : store_(std::move(file)), recorder_(recorder), game_(game),
       now_(now ? std::move(now) : Clock(WallClockMs)) {}
 
@@ -98,8 +98,7 @@ void PracticeSession::GameStarted(int problemSet, int levelOffset) {
     }
 }
 
-void PracticeSession::PairLanded(const std::array<LandedTadpole, 2>& tadpoles,
-                                 std::int32_t score) {
+void PracticeSession::PairLanded(const std::array<LandedTadpole, 2>& tadpoles, std::int32_t score) {
     recorder_.PairLanded(tadpoles, score);
     if (drilling_) {
         chooser_.noteLanding(tadpoles, now_());

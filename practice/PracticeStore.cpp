@@ -611,8 +611,9 @@ std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games, st
     // The newest games of the set from the newest down, so that each landing knows how long
     // ago it was.
     std::vector<std::int64_t> gameIds;
-    Statement recent(db_, "SELECT id FROM games WHERE problem_set = ? AND (?3 = 0 OR child_id = ?3) "
-                         "ORDER BY id DESC LIMIT ?2");
+    Statement recent(db_,
+                     "SELECT id FROM games WHERE problem_set = ? AND (?3 = 0 OR child_id = ?3) "
+                     "ORDER BY id DESC LIMIT ?2");
     recent.bind(1, problemSet).bind(2, games).bind(3, child);
     while (recent.step() == SQLITE_ROW) {
         gameIds.push_back(recent.integer(0));
@@ -735,28 +736,32 @@ bool PracticeStore::change(const char* sql, const std::function<void(Statement&)
 }
 
 bool PracticeStore::chooseChild(std::int64_t child) {
-    return change("UPDATE children SET chosen = (id = ?1) WHERE EXISTS (SELECT 1 FROM children "
-                  "WHERE id = ?1)",
-                  [child](Statement& s) { s.bind(1, child); }, "cannot choose a child");
+    return change(
+        "UPDATE children SET chosen = (id = ?1) WHERE EXISTS (SELECT 1 FROM children "
+        "WHERE id = ?1)",
+        [child](Statement& s) { s.bind(1, child); }, "cannot choose a child");
 }
 
 std::optional<std::int64_t> PracticeStore::addChild(const std::string& name) {
-    if (!change("INSERT INTO children(name) VALUES(?)",
-                [&name](Statement& s) { s.bind(1, name); }, "cannot add a child")) {
+    if (!change(
+            "INSERT INTO children(name) VALUES(?)", [&name](Statement& s) { s.bind(1, name); },
+            "cannot add a child")) {
         return std::nullopt;
     }
     return sqlite3_last_insert_rowid(db_);
 }
 
 bool PracticeStore::renameChild(std::int64_t child, const std::string& name) {
-    return change("UPDATE children SET name = ? WHERE id = ?",
-                  [&](Statement& s) { s.bind(1, name).bind(2, child); }, "cannot rename a child");
+    return change(
+        "UPDATE children SET name = ? WHERE id = ?",
+        [&](Statement& s) { s.bind(1, name).bind(2, child); }, "cannot rename a child");
 }
 
 bool PracticeStore::setWeakDrill(std::int64_t child, bool on) {
-    return change("UPDATE children SET weak_drill = ? WHERE id = ?",
-                  [&](Statement& s) { s.bind(1, on ? 1 : 0).bind(2, child); },
-                  "cannot keep the weak-facts switch");
+    return change(
+        "UPDATE children SET weak_drill = ? WHERE id = ?",
+        [&](Statement& s) { s.bind(1, on ? 1 : 0).bind(2, child); },
+        "cannot keep the weak-facts switch");
 }
 
 bool PracticeStore::deleteChild(std::int64_t child) {
@@ -774,9 +779,9 @@ bool PracticeStore::deleteChild(std::int64_t child) {
         others.bind(1, child);
         done = others.step() == SQLITE_ROW && others.integer(0) > 0;
     }
-    for (const char* sql : {"DELETE FROM landings WHERE child_id = ?",
-                            "DELETE FROM games WHERE child_id = ?",
-                            "DELETE FROM children WHERE id = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM landings WHERE child_id = ?", "DELETE FROM games WHERE child_id = ?",
+          "DELETE FROM children WHERE id = ?"}) {
         done = done && Change(db_, sql, bindChild).has_value();
     }
     if (done) {
@@ -816,7 +821,9 @@ std::vector<FactHistory> PracticeStore::recentMeetings(std::int64_t child, int p
     }
     Statement misses(db_, "SELECT question, max(landed_at) FROM landings WHERE child_id = ? AND "
                           "problem_set = ? AND outcome = ? GROUP BY question");
-    misses.bind(1, child).bind(2, problemSet).bind(3, static_cast<std::int64_t>(FactOutcome::Missed));
+    misses.bind(1, child)
+        .bind(2, problemSet)
+        .bind(3, static_cast<std::int64_t>(FactOutcome::Missed));
     while (misses.step() == SQLITE_ROW) {
         const std::string question = misses.text(0);
         const auto found = std::lower_bound(

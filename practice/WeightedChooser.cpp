@@ -62,9 +62,10 @@ int WeightedChooser::Choose(const GameState& state, Platform& platform) {
         return platform.Random(state.QuestionCount);
     }
     const double at = (platform.Random(kSteps) + 0.5) / kSteps * cumulative_.back();
-    const auto index = std::upper_bound(cumulative_.begin(), cumulative_.end(), at) -
-                       cumulative_.begin();
-    return static_cast<int>(std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(count) - 1));
+    const auto index =
+        std::upper_bound(cumulative_.begin(), cumulative_.end(), at) - cumulative_.begin();
+    return static_cast<int>(
+        std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(count) - 1));
 }
 
 } // namespace pondwise
