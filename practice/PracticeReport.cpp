@@ -115,13 +115,17 @@ std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed, 
 }
 
 PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
-                                  std::int64_t startOfTomorrowMs) {
+                                  std::int64_t startOfTomorrowMs, std::int64_t child) {
     PracticeReport report;
-    report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet));
-    report.lastGames = store.lastGames(problemSet, kChartGames);
-    report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames));
-    report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs);
-    report.anyGame = store.gameCount() > 0;
+    report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet, child));
+    report.lastGames = store.lastGames(problemSet, kChartGames, child);
+    report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames, child));
+    report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs, child);
+    report.anyGame = store.gameCount(child) > 0;
+    if (child != kEveryChild) {
+        report.knowledge =
+            TallyKnowledge(problemSet, store.recentMeetings(child, problemSet, kKnownAfter));
+    }
     return report;
 }
 

@@ -108,6 +108,7 @@ void Form1::createMenus() {
 // starts as last chosen.
 void Form1::createParentsMenu(QStyle* checkMarks) {
     QMenu* parents = menuBar()->addMenu(QStringLiteral("家长"));
+    parents_ = parents;
     parents->setStyle(checkMarks);
     report_ = parents->addAction(QStringLiteral("练习报告…"));
     connect(report_, &QAction::triggered, this, [this] {

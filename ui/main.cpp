@@ -1,3 +1,4 @@
+#include "ChildrenMenu.h"
 #include "ExtensionButtonStyle.h"
 #include "FirstFrameWarmUp.h"
 #include "Form1.h"
@@ -6,6 +7,7 @@
 #include "LeaderboardFolder.h"
 #include "PracticeFolder.h"
 #include "PracticeRecorder.h"
+#include "PracticeSession.h"
 #include "ReportWindow.h"
 #include "SoundPlayer.h"
 
@@ -44,7 +46,11 @@ int main(int argc, char** argv) {
     pondwise::PracticeRecorder recorder(pondwise::practiceRecordFile().toStdString());
     std::unique_ptr<pondwise::ReportWindow> report;
     pondwise::Form1 mainWindow(sounds);
-    mainWindow.game().setLandingObserver(&recorder);
+    // The session hears the game first and hands each event on to the recorder with its child.
+    pondwise::PracticeSession session(pondwise::practiceRecordFile().toStdString(), recorder,
+                                      mainWindow.game());
+    mainWindow.game().setLandingObserver(&session);
+    new pondwise::ChildrenMenu(mainWindow.parentsMenu(), session, &mainWindow);
     mainWindow.setPracticeReportOpener([&report, &recorder] {
         if (!report) {
             report =
