@@ -5,6 +5,7 @@
 #include "LandingObserver.h"
 #include "Platform.h"
 #include "ProblemSets.h"
+#include "QuestionChooser.h"
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,8 @@ class Game {
     void setLandingObserver(LandingObserver* observer) { observer_ = observer; }
     // Told of every switching and setting of the tick, even one that changes nothing.
     std::function<void(bool ticking, int intervalMs)> onTickChanged;
+    // Picks the questions of the preview from now on; nullptr for the uniform draw. Not owned.
+    void setQuestionChooser(QuestionChooser* chooser) { chooser_ = chooser; }
 
     GameState state;
     DisplayModel view;
@@ -139,6 +142,7 @@ class Game {
 
     Platform& platform_;
     LandingObserver* observer_ = nullptr;
+    QuestionChooser* chooser_ = nullptr;
     ProblemSetSource problemSets_;
     Phase phase_ = Phase::BeforeFirstGame;
     std::optional<Millis> pauseEnds_;

@@ -43,7 +43,9 @@ void Game::DrawPreviewPair() {
         return;
     }
     for (std::size_t i = 0; i < 2; ++i) {
-        const auto r = static_cast<std::size_t>(platform_.Random(state.QuestionCount));
+        const auto r =
+            static_cast<std::size_t>(chooser_ != nullptr ? chooser_->Choose(state, platform_)
+                                                         : platform_.Random(state.QuestionCount));
         view.preview[i].Caption = state.Questions[r];
         (i == 0 ? state.NextAnswer0 : state.NextAnswer1) = state.Answers[r];
     }

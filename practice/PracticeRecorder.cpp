@@ -33,8 +33,18 @@ PracticeRecorder::~PracticeRecorder() {
     }
 }
 
+void PracticeRecorder::setChild(std::int64_t child) {
+    const std::lock_guard lock(mutex_);
+    child_ = child;
+}
+
 void PracticeRecorder::GameStarted(int problemSet, int levelOffset) {
-    push(Event{now_(), Started{problemSet, levelOffset}});
+    std::int64_t child = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        child = child_;
+    }
+    push(Event{now_(), Started{problemSet, levelOffset, child}});
 }
 
 void PracticeRecorder::PairLanded(const std::array<LandedTadpole, 2>& tadpoles,
@@ -44,6 +54,10 @@ void PracticeRecorder::PairLanded(const std::array<LandedTadpole, 2>& tadpoles,
 
 void PracticeRecorder::GameFinished(std::int32_t score) {
     push(Event{now_(), Finished{score}});
+}
+
+void PracticeRecorder::forgetRunningGame() {
+    push(Event{0, Forget{}});
 }
 
 void PracticeRecorder::openRecord() {
@@ -148,6 +162,10 @@ bool PracticeRecorder::openStore(PracticeStore& store) {
 }
 
 void PracticeRecorder::write(PracticeStore& store, const Event& event) {
+    if (std::holds_alternative<Forget>(event.what)) {
+        gameId_.reset();
+        return;
+    }
     const bool onlyOpen = std::holds_alternative<Open>(event.what);
     const bool opening = !store.isOpen();
     if (opening && !openStore(store)) {
@@ -163,7 +181,8 @@ void PracticeRecorder::write(PracticeStore& store, const Event& event) {
         return;
     }
     if (const auto* started = std::get_if<Started>(&event.what)) {
-        gameId_ = store.addGame(started->problemSet, started->levelOffset, event.atMs);
+        gameId_ =
+            store.addGame(started->problemSet, started->levelOffset, event.atMs, started->child);
         noteOutcome(gameId_.has_value(), store);
     } else if (const auto* landed = std::get_if<Landed>(&event.what)) {
         if (!gameId_) {
@@ -178,6 +197,9 @@ void PracticeRecorder::write(PracticeStore& store, const Event& event) {
             noteOutcome(store.finishGame(*gameId_, finished->score, event.atMs), store);
         }
         gameId_.reset();
+        if (onGameWritten_) {
+            onGameWritten_();
+        }
     }
 }
 

@@ -42,7 +42,13 @@ class PracticeRecorder : public LandingObserver {
     PracticeRecorder(const PracticeRecorder&) = delete;
     PracticeRecorder& operator=(const PracticeRecorder&) = delete;
 
+    // The child whose games start from now on; a game already running stays with its child.
+    // Until told, a game goes to the child the record has chosen.
+    void setChild(std::int64_t child);
+
     void GameStarted(int problemSet, int levelOffset) override;
+    // The running game's record is gone (its child was deleted): its landings are not kept.
+    void forgetRunningGame();
     void PairLanded(const std::array<LandedTadpole, 2>& tadpoles, std::int32_t score) override;
     void GameFinished(std::int32_t score) override;
 
@@ -50,6 +56,12 @@ class PracticeRecorder : public LandingObserver {
     // report asks for it before reading.
     void openRecord();
     [[nodiscard]] RecordingState state() const;
+
+    // Called on the recorder's thread each time a game's end has been written, or found that it
+    // could not be; set before the first game.
+    void setGameWrittenHandler(std::function<void()> onWritten) {
+        onGameWritten_ = std::move(onWritten);
+    }
 
     // Waits until everything queued so far has been written or dropped.
     void waitUntilWritten();
@@ -62,6 +74,7 @@ class PracticeRecorder : public LandingObserver {
     struct Started {
         int problemSet;
         int levelOffset;
+        std::int64_t child;
     };
     struct Landed {
         std::array<LandedTadpole, 2> tadpoles;
@@ -71,9 +84,10 @@ class PracticeRecorder : public LandingObserver {
         std::int32_t score;
     };
     struct Open {};
+    struct Forget {};
     struct Event {
         std::int64_t atMs;
-        std::variant<Started, Landed, Finished, Open> what;
+        std::variant<Started, Landed, Finished, Open, Forget> what;
     };
 
     void push(Event event);
@@ -95,6 +109,8 @@ class PracticeRecorder : public LandingObserver {
     bool stopping_ = false;
     int dropped_ = 0;
     RecordingState state_;
+    std::int64_t child_ = 0;
+    std::function<void()> onGameWritten_;
     std::thread worker_;
     // Touched by the worker only.
     std::optional<std::int64_t> gameId_;

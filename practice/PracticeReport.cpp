@@ -115,13 +115,17 @@ std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed, 
 }
 
 PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
-                                  std::int64_t startOfTomorrowMs) {
+                                  std::int64_t startOfTomorrowMs, std::int64_t child) {
     PracticeReport report;
-    report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet));
-    report.lastGames = store.lastGames(problemSet, kChartGames);
-    report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames));
-    report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs);
-    report.anyGame = store.gameCount() > 0;
+    report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet, child));
+    report.lastGames = store.lastGames(problemSet, kChartGames, child);
+    report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames, child));
+    report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs, child);
+    report.anyGame = store.gameCount(child) > 0;
+    if (child != kEveryChild) {
+        report.knowledge =
+            TallyKnowledge(problemSet, store.recentMeetings(child, problemSet, kKnownAfter));
+    }
     return report;
 }
 
@@ -173,12 +177,12 @@ std::string CsvField(std::string_view text) {
 std::string LandingsCsv(PracticeStore& store) {
     // The byte-order mark is how a spreadsheet knows the Chinese texts are UTF-8.
     std::string csv = "\xEF\xBB\xBF";
-    csv += "局,题组,级别,时间,题目,答案,结果\r\n";
+    csv += "局,题组,级别,时间,题目,答案,结果,孩子\r\n";
     store.forEachLanding([&csv](const StoredLanding& l) {
         csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet)) + ',' +
                LevelName(l.levelOffset) + ',' + LocalTime(l.landedAtMs) + ',' +
                CsvField(l.question) + ',' + CsvField(l.answer) + ',' + OutcomeName(l.outcome) +
-               "\r\n";
+               ',' + CsvField(l.child) + "\r\n";
     });
     return csv;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FactKnowledge.h"
 #include "PracticeStore.h"
 
 #include <cstdint>
@@ -43,11 +44,13 @@ struct PracticeReport {
     std::vector<std::string> toPractise;
     PlayTotals today;
     bool anyGame = false;
+    // Of the child asked about; nothing for every child together.
+    KnowledgeTally knowledge;
 };
 
 // Today is from `startOfTodayMs` up to before `startOfTomorrowMs`.
 PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
-                                  std::int64_t startOfTomorrowMs);
+                                  std::int64_t startOfTomorrowMs, std::int64_t child = kEveryChild);
 
 // Names the spreadsheet shows.
 std::string ProblemSetName(int problemSet);

@@ -13,9 +13,11 @@
 namespace pondwise {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: games and landings. 2: children, each game and landing belonging to one.
+constexpr int kSchemaVersion = 2;
 
-constexpr const char* kSchema = R"sql(
+// The first version's tables, as a record of that version holds them.
+constexpr const char* kSchemaVersion1 = R"sql(
 CREATE TABLE IF NOT EXISTS games(
     id INTEGER PRIMARY KEY,
     problem_set INTEGER NOT NULL,
@@ -41,8 +43,40 @@ CREATE INDEX IF NOT EXISTS games_by_set ON games(problem_set, id);
 CREATE INDEX IF NOT EXISTS games_by_time ON games(started_at);
 )sql";
 
+// From version 1 to 2: the games already played belong to the first child, whose id is 1.
+constexpr const char* kToVersion2 = R"sql(
+CREATE TABLE children(
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    chosen INTEGER NOT NULL DEFAULT 0,
+    weak_drill INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO children(id, name, chosen) VALUES(1, '小朋友', 1);
+ALTER TABLE games ADD COLUMN child_id INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE landings ADD COLUMN child_id INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX landings_by_child ON landings(child_id, problem_set, outcome, question, id);
+CREATE INDEX games_by_child ON games(child_id, problem_set, id);
+PRAGMA user_version = 2;
+)sql";
+
+// A version-1 record that can only be read is shown as version 2 sees it, through views in the
+// connection's own temporary schema: the file itself is never written.
+constexpr const char* kReadVersion1AsVersion2 = R"sql(
+CREATE TEMP TABLE children(
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    chosen INTEGER NOT NULL DEFAULT 0,
+    weak_drill INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO temp.children(id, name, chosen) VALUES(1, '小朋友', 1);
+CREATE TEMP VIEW games AS SELECT *, 1 AS child_id FROM main.games;
+CREATE TEMP VIEW landings AS SELECT *, 1 AS child_id FROM main.landings;
+)sql";
+
+} // namespace
+
 // A prepared statement that is finalised however its scope is left.
-class Statement {
+class PracticeStore::Statement {
   public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
@@ -80,6 +114,21 @@ class Statement {
   private:
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+namespace {
+
+using Statement = PracticeStore::Statement;
+
+// Runs a statement that writes; how many rows it changed, nothing when it failed.
+std::optional<int> Change(sqlite3* db, const char* sql,
+                          const std::function<void(Statement&)>& bind) {
+    Statement statement(db, sql);
+    bind(statement);
+    if (statement.step() != SQLITE_DONE) {
+        return std::nullopt;
+    }
+    return sqlite3_changes(db);
+}
 
 bool IsDamage(int code) {
     const int primary = code & 0xff;
@@ -343,12 +392,20 @@ bool PracticeStore::openFile() {
     return true;
 }
 
+std::int64_t PracticeStore::userVersion() {
+    Statement version(db_, "PRAGMA user_version");
+    return version.step() == SQLITE_ROW ? version.integer(0) : -1;
+}
+
 bool PracticeStore::prepareSchema() {
     if (sqlite3_db_readonly(db_, "main") == 1) {
         // Still shown by the report; writes are refused, and the report says why.
         Statement probe(db_, "SELECT count(*) FROM games");
         if (probe.step() != SQLITE_ROW) {
             return fail("cannot read " + file_.string());
+        }
+        if (userVersion() < kSchemaVersion) {
+            sqlite3_exec(db_, kReadVersion1AsVersion2, nullptr, nullptr, nullptr);
         }
         failWith(RecordProblem::ReadOnly, file_.string() + " can only be read");
         failedWith_ = 0;
@@ -360,24 +417,35 @@ bool PracticeStore::prepareSchema() {
                      nullptr) != SQLITE_OK) {
         return fail("cannot use " + file_.string());
     }
-    std::int64_t found = 0;
-    {
-        Statement version(db_, "PRAGMA user_version");
-        if (version.step() != SQLITE_ROW) {
-            return fail("cannot read " + file_.string());
-        }
-        found = version.integer(0);
+    // One program at a time makes the record or brings it to this version; another one opening
+    // it at the same moment waits here, then finds it done.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("cannot use " + file_.string());
+    }
+    const std::int64_t found = userVersion();
+    const auto failed = [this](const std::string& what) {
+        fail(what);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (found < 0) {
+        return failed("cannot read " + file_.string());
     }
     if (found > kSchemaVersion) {
         // Made newer between the look and now, by another program.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return failWith(RecordProblem::NewerVersion,
                         file_.string() + " was written by a newer version of Pondwise");
     }
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail("cannot prepare " + file_.string());
+    if (found < kSchemaVersion) {
+        // A record of version 1 may lack a table that an older build did not make yet.
+        if (sqlite3_exec(db_, kSchemaVersion1, nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db_, kToVersion2, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return failed("cannot prepare " + file_.string());
+        }
     }
-    if (found == 0) {
-        sqlite3_exec(db_, "PRAGMA user_version=1", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return failed("cannot prepare " + file_.string());
     }
     return true;
 }
@@ -411,13 +479,17 @@ void PracticeStore::setBusyTimeout(int milliseconds) {
 }
 
 std::optional<std::int64_t> PracticeStore::addGame(int problemSet, int levelOffset,
-                                                   std::int64_t startedAtMs) {
+                                                   std::int64_t startedAtMs, std::int64_t child) {
     if (db_ == nullptr) {
         return std::nullopt;
     }
-    Statement insert(db_, "INSERT INTO games(problem_set, level_offset, started_at, ended_at) "
-                          "VALUES(?, ?, ?, ?)");
+    // A child deleted meanwhile (by another program) leaves the game to the chosen child.
+    Statement insert(db_, "INSERT INTO games(problem_set, level_offset, started_at, ended_at, "
+                          "child_id) VALUES(?, ?, ?, ?, coalesce((SELECT id FROM children WHERE "
+                          "id = ?5), (SELECT id FROM children ORDER BY chosen DESC, id LIMIT 1), "
+                          "1))");
     insert.bind(1, problemSet).bind(2, levelOffset).bind(3, startedAtMs).bind(4, startedAtMs);
+    insert.bind(5, child);
     if (insert.step() != SQLITE_DONE) {
         fail("cannot store a game");
         return std::nullopt;
@@ -440,8 +512,8 @@ bool PracticeStore::addLanding(std::int64_t gameId, const std::array<LandedTadpo
         return false;
     };
     Statement insert(db_, "INSERT INTO landings(game_id, problem_set, landed_at, question, "
-                          "answer, outcome) SELECT ?, problem_set, ?, ?, ?, ? FROM games "
-                          "WHERE id = ?");
+                          "answer, outcome, child_id) SELECT ?, problem_set, ?, ?, ?, ?, "
+                          "child_id FROM games WHERE id = ?");
     if (!insert.ok()) {
         return failed();
     }
@@ -482,7 +554,7 @@ bool PracticeStore::finishGame(std::int64_t gameId, std::int32_t score, std::int
     return true;
 }
 
-std::vector<FactCounts> PracticeStore::factCounts(int problemSet) {
+std::vector<FactCounts> PracticeStore::factCounts(int problemSet, std::int64_t child) {
     std::vector<FactCounts> counts;
     if (db_ == nullptr) {
         return counts;
@@ -490,8 +562,9 @@ std::vector<FactCounts> PracticeStore::factCounts(int problemSet) {
     // Grouped by question, so each question's counts arrive together: a record may hold any
     // number of distinct questions, and the work stays in step with the rows.
     Statement select(db_, "SELECT question, outcome, count(*) FROM landings WHERE problem_set = ? "
-                          "GROUP BY question, outcome ORDER BY question");
-    select.bind(1, problemSet);
+                          "AND (?2 = 0 OR child_id = ?2) GROUP BY question, outcome ORDER BY "
+                          "question");
+    select.bind(1, problemSet).bind(2, child);
     while (select.step() == SQLITE_ROW) {
         std::string question = select.text(0);
         if (counts.empty() || counts.back().question != question) {
@@ -514,14 +587,14 @@ std::vector<FactCounts> PracticeStore::factCounts(int problemSet) {
     return counts;
 }
 
-std::vector<GameScore> PracticeStore::lastGames(int problemSet, int count) {
+std::vector<GameScore> PracticeStore::lastGames(int problemSet, int count, std::int64_t child) {
     std::vector<GameScore> games;
     if (db_ == nullptr) {
         return games;
     }
     Statement select(db_, "SELECT id, started_at, score FROM games WHERE problem_set = ? "
-                          "ORDER BY id DESC LIMIT ?");
-    select.bind(1, problemSet).bind(2, count);
+                          "AND (?3 = 0 OR child_id = ?3) ORDER BY id DESC LIMIT ?2");
+    select.bind(1, problemSet).bind(2, count).bind(3, child);
     while (select.step() == SQLITE_ROW) {
         games.push_back(GameScore{select.integer(0), select.integer(1),
                                   static_cast<std::int32_t>(select.integer(2))});
@@ -530,7 +603,7 @@ std::vector<GameScore> PracticeStore::lastGames(int problemSet, int count) {
     return games;
 }
 
-std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games) {
+std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games, std::int64_t child) {
     std::vector<MissedFact> missed;
     if (db_ == nullptr) {
         return missed;
@@ -538,8 +611,10 @@ std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games) {
     // The newest games of the set from the newest down, so that each landing knows how long
     // ago it was.
     std::vector<std::int64_t> gameIds;
-    Statement recent(db_, "SELECT id FROM games WHERE problem_set = ? ORDER BY id DESC LIMIT ?");
-    recent.bind(1, problemSet).bind(2, games);
+    Statement recent(db_,
+                     "SELECT id FROM games WHERE problem_set = ? AND (?3 = 0 OR child_id = ?3) "
+                     "ORDER BY id DESC LIMIT ?2");
+    recent.bind(1, problemSet).bind(2, games).bind(3, child);
     while (recent.step() == SQLITE_ROW) {
         gameIds.push_back(recent.integer(0));
     }
@@ -547,10 +622,11 @@ std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games) {
         return missed;
     }
     Statement select(db_, "SELECT question, game_id FROM landings WHERE problem_set = ? AND "
-                          "outcome = ? AND game_id >= ?");
+                          "outcome = ? AND game_id >= ? AND (?4 = 0 OR child_id = ?4)");
     select.bind(1, problemSet)
         .bind(2, static_cast<std::int64_t>(FactOutcome::Missed))
-        .bind(3, gameIds.back());
+        .bind(3, gameIds.back())
+        .bind(4, child);
     while (select.step() == SQLITE_ROW) {
         const std::int64_t gameId = select.integer(1);
         const auto newer =
@@ -560,40 +636,46 @@ std::vector<MissedFact> PracticeStore::missedFacts(int problemSet, int games) {
     return missed;
 }
 
-PlayTotals PracticeStore::totalsSince(std::int64_t sinceMs, std::int64_t untilMs) {
+PlayTotals PracticeStore::totalsSince(std::int64_t sinceMs, std::int64_t untilMs,
+                                      std::int64_t child) {
     PlayTotals totals;
     if (db_ == nullptr) {
         return totals;
     }
     Statement games(db_, "SELECT count(*), coalesce(sum(max(0, min(ended_at - started_at, ?))), "
-                         "0) FROM games WHERE started_at >= ? AND started_at < ?");
-    games.bind(1, kLongestGameMs).bind(2, sinceMs).bind(3, untilMs);
+                         "0) FROM games WHERE started_at >= ? AND started_at < ? AND (?4 = 0 OR "
+                         "child_id = ?4)");
+    games.bind(1, kLongestGameMs).bind(2, sinceMs).bind(3, untilMs).bind(4, child);
     if (games.step() == SQLITE_ROW) {
         totals.games = static_cast<int>(games.integer(0));
         totals.playedMs = games.integer(1);
     }
     Statement met(db_, "SELECT count(*) FROM landings WHERE landed_at >= ? AND landed_at < ? "
-                       "AND outcome = ?");
+                       "AND outcome = ? AND (?4 = 0 OR child_id = ?4)");
     met.bind(1, sinceMs).bind(2, untilMs).bind(3, static_cast<std::int64_t>(FactOutcome::Met));
+    met.bind(4, child);
     if (met.step() == SQLITE_ROW) {
         totals.factsMet = static_cast<int>(met.integer(0));
     }
     return totals;
 }
 
-int PracticeStore::gameCount() {
+int PracticeStore::gameCount(std::int64_t child) {
     if (db_ == nullptr) {
         return 0;
     }
-    Statement select(db_, "SELECT count(*) FROM games");
+    Statement select(db_, "SELECT count(*) FROM games WHERE ?1 = 0 OR child_id = ?1");
+    select.bind(1, child);
     return select.step() == SQLITE_ROW ? static_cast<int>(select.integer(0)) : 0;
 }
 
-std::optional<int> PracticeStore::newestGameSet() {
+std::optional<int> PracticeStore::newestGameSet(std::int64_t child) {
     if (db_ == nullptr) {
         return std::nullopt;
     }
-    Statement select(db_, "SELECT problem_set FROM games ORDER BY id DESC LIMIT 1");
+    Statement select(db_, "SELECT problem_set FROM games WHERE ?1 = 0 OR child_id = ?1 ORDER BY id "
+                          "DESC LIMIT 1");
+    select.bind(1, child);
     if (select.step() != SQLITE_ROW) {
         return std::nullopt;
     }
@@ -605,13 +687,153 @@ void PracticeStore::forEachLanding(const std::function<void(const StoredLanding&
         return;
     }
     Statement select(db_, "SELECT l.game_id, l.problem_set, g.level_offset, l.landed_at, "
-                          "l.question, l.answer, l.outcome FROM landings l JOIN games g ON "
-                          "g.id = l.game_id ORDER BY l.id");
+                          "l.question, l.answer, l.outcome, coalesce(c.name, '') FROM landings l "
+                          "JOIN games g ON g.id = l.game_id LEFT JOIN children c ON c.id = "
+                          "g.child_id ORDER BY l.id");
     while (select.step() == SQLITE_ROW) {
         visit(StoredLanding{select.integer(0), static_cast<int>(select.integer(1)),
                             static_cast<int>(select.integer(2)), select.integer(3), select.text(4),
-                            select.text(5), static_cast<FactOutcome>(select.integer(6))});
+                            select.text(5), static_cast<FactOutcome>(select.integer(6)),
+                            select.text(7)});
     }
+}
+
+std::vector<Child> PracticeStore::children() {
+    std::vector<Child> found;
+    if (db_ == nullptr) {
+        return found;
+    }
+    Statement select(db_, "SELECT id, name, weak_drill FROM children ORDER BY id");
+    while (select.step() == SQLITE_ROW) {
+        found.push_back(Child{select.integer(0), select.text(1), select.integer(2) != 0});
+    }
+    return found;
+}
+
+std::optional<Child> PracticeStore::chosenChild() {
+    if (db_ == nullptr) {
+        return std::nullopt;
+    }
+    // Should no child be marked (a record put together by hand), the first one plays.
+    Statement select(db_, "SELECT id, name, weak_drill FROM children ORDER BY chosen DESC, id "
+                          "LIMIT 1");
+    if (select.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return Child{select.integer(0), select.text(1), select.integer(2) != 0};
+}
+
+bool PracticeStore::change(const char* sql, const std::function<void(Statement&)>& bind,
+                           const std::string& what) {
+    if (db_ == nullptr) {
+        return false;
+    }
+    const std::optional<int> changed = Change(db_, sql, bind);
+    if (!changed) {
+        return fail(what);
+    }
+    return *changed > 0;
+}
+
+bool PracticeStore::chooseChild(std::int64_t child) {
+    return change(
+        "UPDATE children SET chosen = (id = ?1) WHERE EXISTS (SELECT 1 FROM children "
+        "WHERE id = ?1)",
+        [child](Statement& s) { s.bind(1, child); }, "cannot choose a child");
+}
+
+std::optional<std::int64_t> PracticeStore::addChild(const std::string& name) {
+    if (!change(
+            "INSERT INTO children(name) VALUES(?)", [&name](Statement& s) { s.bind(1, name); },
+            "cannot add a child")) {
+        return std::nullopt;
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool PracticeStore::renameChild(std::int64_t child, const std::string& name) {
+    return change(
+        "UPDATE children SET name = ? WHERE id = ?",
+        [&](Statement& s) { s.bind(1, name).bind(2, child); }, "cannot rename a child");
+}
+
+bool PracticeStore::setWeakDrill(std::int64_t child, bool on) {
+    return change(
+        "UPDATE children SET weak_drill = ? WHERE id = ?",
+        [&](Statement& s) { s.bind(1, on ? 1 : 0).bind(2, child); },
+        "cannot keep the weak-facts switch");
+}
+
+bool PracticeStore::deleteChild(std::int64_t child) {
+    if (db_ == nullptr) {
+        return false;
+    }
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("cannot delete a child");
+    }
+    const auto bindChild = [child](Statement& s) { s.bind(1, child); };
+    bool done = false;
+    {
+        // The last child is never deleted: every game belongs to someone.
+        Statement others(db_, "SELECT count(*) FROM children WHERE id <> ?");
+        others.bind(1, child);
+        done = others.step() == SQLITE_ROW && others.integer(0) > 0;
+    }
+    for (const char* sql :
+         {"DELETE FROM landings WHERE child_id = ?", "DELETE FROM games WHERE child_id = ?",
+          "DELETE FROM children WHERE id = ?"}) {
+        done = done && Change(db_, sql, bindChild).has_value();
+    }
+    if (done) {
+        // The chosen child deleted, the first one left plays on.
+        Statement chosen(db_, "UPDATE children SET chosen = (id = (SELECT id FROM children ORDER "
+                              "BY chosen DESC, id LIMIT 1))");
+        done = chosen.step() == SQLITE_DONE;
+    }
+    if (!done || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+std::vector<FactHistory> PracticeStore::recentMeetings(std::int64_t child, int problemSet,
+                                                       int perFact) {
+    std::vector<FactHistory> facts;
+    if (db_ == nullptr) {
+        return facts;
+    }
+    // The newest meetings of each fact: the landings where its mother waited.
+    Statement select(db_,
+                     "SELECT question, outcome FROM (SELECT question, outcome, row_number() OVER "
+                     "(PARTITION BY question ORDER BY id DESC) AS n FROM landings WHERE child_id = "
+                     "?1 AND problem_set = ?2 AND outcome IN (?4, ?5)) WHERE n <= ?3 ORDER BY "
+                     "question, n");
+    select.bind(1, child).bind(2, problemSet).bind(3, perFact);
+    select.bind(4, static_cast<std::int64_t>(FactOutcome::Met))
+        .bind(5, static_cast<std::int64_t>(FactOutcome::Missed));
+    while (select.step() == SQLITE_ROW) {
+        std::string question = select.text(0);
+        if (facts.empty() || facts.back().question != question) {
+            facts.push_back(FactHistory{std::move(question), {}, std::nullopt});
+        }
+        facts.back().newestFirst.push_back(static_cast<FactOutcome>(select.integer(1)));
+    }
+    Statement misses(db_, "SELECT question, max(landed_at) FROM landings WHERE child_id = ? AND "
+                          "problem_set = ? AND outcome = ? GROUP BY question");
+    misses.bind(1, child)
+        .bind(2, problemSet)
+        .bind(3, static_cast<std::int64_t>(FactOutcome::Missed));
+    while (misses.step() == SQLITE_ROW) {
+        const std::string question = misses.text(0);
+        const auto found = std::lower_bound(
+            facts.begin(), facts.end(), question,
+            [](const FactHistory& f, const std::string& q) { return f.question < q; });
+        if (found != facts.end() && found->question == question) {
+            found->lastMissMs = misses.integer(1);
+        }
+    }
+    return facts;
 }
 
 } // namespace pondwise

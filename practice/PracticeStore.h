@@ -40,6 +40,27 @@ struct PlayTotals {
     int factsMet = 0;
 };
 
+// A child who plays, with the record of their own games.
+struct Child {
+    std::int64_t id = 0;
+    std::string name;
+    // Whether the game brings back the facts this child misses ("多练薄弱题").
+    bool weakDrill = false;
+};
+
+// Reads given this child count every child's games.
+constexpr std::int64_t kEveryChild = 0;
+// The first child, to whom the games of a record older than children belong.
+constexpr std::int64_t kFirstChild = 1;
+
+// The newest meetings of one fact (landings where its mother waited), newest first, and when it
+// was last missed.
+struct FactHistory {
+    std::string question;
+    std::vector<FactOutcome> newestFirst;
+    std::optional<std::int64_t> lastMissMs;
+};
+
 struct StoredLanding {
     std::int64_t gameId = 0;
     int problemSet = 0;
@@ -48,6 +69,7 @@ struct StoredLanding {
     std::string question;
     std::string answer;
     FactOutcome outcome = FactOutcome::NoMotherYet;
+    std::string child;
 };
 
 // Why games are not being kept, as far as the record can tell.
@@ -79,6 +101,9 @@ enum class RecordCheck {
 // without a -wal beside it, so that a copy of that file is a whole backup.
 class PracticeStore {
   public:
+    // A prepared statement, finalised however its scope is left.
+    class Statement;
+
     explicit PracticeStore(std::filesystem::path file);
     ~PracticeStore();
     PracticeStore(const PracticeStore&) = delete;
@@ -105,23 +130,45 @@ class PracticeStore {
     void setBusyTimeout(int milliseconds);
 
     // Writes; each returns false (and sets `problem()`) when the write did not happen.
-    std::optional<std::int64_t> addGame(int problemSet, int levelOffset, std::int64_t startedAtMs);
+    // A child unknown to the record (0 among them) gives the game to the chosen child.
+    std::optional<std::int64_t> addGame(int problemSet, int levelOffset, std::int64_t startedAtMs,
+                                        std::int64_t child = kFirstChild);
     bool addLanding(std::int64_t gameId, const std::array<LandedTadpole, 2>& tadpoles,
                     std::int32_t score, std::int64_t landedAtMs);
     bool finishGame(std::int64_t gameId, std::int32_t score, std::int64_t endedAtMs);
 
-    // Reads; an unreadable file gives nothing.
-    [[nodiscard]] std::vector<FactCounts> factCounts(int problemSet);
+    // The children, in the order they were added. A record has at least one, the first named
+    // "小朋友" until renamed.
+    [[nodiscard]] std::vector<Child> children();
+    // The child now playing, remembered between runs.
+    [[nodiscard]] std::optional<Child> chosenChild();
+    bool chooseChild(std::int64_t child);
+    std::optional<std::int64_t> addChild(const std::string& name);
+    bool renameChild(std::int64_t child, const std::string& name);
+    bool setWeakDrill(std::int64_t child, bool on);
+    // Deletes the child with all their games and landings; the last child is never deleted.
+    // When the chosen child goes, the first child left is chosen.
+    bool deleteChild(std::int64_t child);
+
+    // Reads, of one child or of every child; an unreadable file gives nothing.
+    [[nodiscard]] std::vector<FactCounts> factCounts(int problemSet,
+                                                     std::int64_t child = kEveryChild);
     // The newest `count` games of the set, oldest first.
-    [[nodiscard]] std::vector<GameScore> lastGames(int problemSet, int count);
+    [[nodiscard]] std::vector<GameScore> lastGames(int problemSet, int count,
+                                                   std::int64_t child = kEveryChild);
     // The misses of the newest `games` games of the set.
-    [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet, int games);
+    [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet, int games,
+                                                      std::int64_t child = kEveryChild);
     // Games started from `sinceMs` up to before `untilMs`, each counted for at most a day.
-    [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs, std::int64_t untilMs = INT64_MAX);
-    [[nodiscard]] int gameCount();
+    [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs, std::int64_t untilMs = INT64_MAX,
+                                         std::int64_t child = kEveryChild);
+    [[nodiscard]] int gameCount(std::int64_t child = kEveryChild);
     // The problem set of the game stored last, if any.
-    [[nodiscard]] std::optional<int> newestGameSet();
-    // Every landing in the order it was stored.
+    [[nodiscard]] std::optional<int> newestGameSet(std::int64_t child = kEveryChild);
+    // The newest `perFact` meetings of each fact of the set the child has met, by question.
+    [[nodiscard]] std::vector<FactHistory> recentMeetings(std::int64_t child, int problemSet,
+                                                          int perFact);
+    // Every landing of every child in the order it was stored.
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit);
 
   private:
@@ -133,6 +180,10 @@ class PracticeStore {
     Judgement judge(RecordCheck check);
     bool openFile();
     bool prepareSchema();
+    std::int64_t userVersion();
+    // Runs a statement that writes: whether it changed a row; a failure sets `problem()`.
+    bool change(const char* sql, const std::function<void(Statement&)>& bind,
+                const std::string& what);
     void close();
     bool moveAside();
     bool fail(const std::string& what);

@@ -104,9 +104,10 @@ QColor ReportWindow::colourOf(FactStanding standing) {
 ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidget* parent)
     : QWidget(parent, Qt::Window),
       store_(std::make_unique<PracticeStore>(recordFile.toStdString())), recorder_(recorder),
-      selector_(new QComboBox), message_(PlainLabel()), grid_(new QTableWidget),
-      details_(PlainLabel()), chart_(new ScoreChart), toPractise_(PlainLabel()),
-      today_(PlainLabel()), export_(new QPushButton(QStringLiteral("导出 CSV…"))) {
+      selector_(new QComboBox), childSelector_(new QComboBox), knowledge_(PlainLabel()),
+      message_(PlainLabel()), grid_(new QTableWidget), details_(PlainLabel()),
+      chart_(new ScoreChart), toPractise_(PlainLabel()), today_(PlainLabel()),
+      export_(new QPushButton(QStringLiteral("导出 CSV…"))) {
     setWindowTitle(QStringLiteral("练习报告"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -116,6 +117,10 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidg
     auto* top = new QHBoxLayout;
     top->addWidget(PlainLabel(QStringLiteral("题组：")));
     top->addWidget(selector_);
+    top->addSpacing(16);
+    top->addWidget(PlainLabel(QStringLiteral("孩子：")));
+    childSelector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    top->addWidget(childSelector_);
     top->addStretch();
     top->addWidget(export_);
 
@@ -168,6 +173,7 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidg
     layout->addWidget(message_);
     layout->addLayout(legend);
     layout->addWidget(grid_);
+    layout->addWidget(knowledge_);
     layout->addWidget(details_);
     layout->addSpacing(6);
     layout->addLayout(bottom);
@@ -175,6 +181,7 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidg
     layout->addWidget(today_);
 
     connect(selector_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(childSelector_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(grid_, &QTableWidget::currentCellChanged, this,
             [this](int row, int column) { showDetails(row, column); });
     connect(grid_, &QTableWidget::cellEntered, this,
@@ -247,14 +254,17 @@ void ReportWindow::refresh() {
     if (!opened) {
         showNotice(RecordNotice(recording, false));
         showGrid(BuildFactGrid(selector_->currentData().toInt(), {}));
+        childSelector_->clear();
+        knowledge_->clear();
         chart_->setScores({});
         toPractise_->clear();
         today_->clear();
         return;
     }
+    const std::int64_t child = showChildren(firstOpening);
     // It opens at the set played last, the one a parent most likely asks about.
     if (firstOpening) {
-        if (const auto newest = store_->newestGameSet()) {
+        if (const auto newest = store_->newestGameSet(child)) {
             const QSignalBlocker quiet(selector_);
             selector_->setCurrentIndex(std::max(0, selector_->findData(*newest)));
         }
@@ -263,7 +273,12 @@ void ReportWindow::refresh() {
     const QDate today = QDate::currentDate();
     const PracticeReport report =
         LoadPracticeReport(*store_, problemSet, today.startOfDay().toMSecsSinceEpoch(),
-                           today.addDays(1).startOfDay().toMSecsSinceEpoch());
+                           today.addDays(1).startOfDay().toMSecsSinceEpoch(), child);
+    knowledge_->setText(QStringLiteral("已掌握 %1 / %2（薄弱 %3，还没见过 %4）")
+                            .arg(report.knowledge.known)
+                            .arg(report.knowledge.facts())
+                            .arg(report.knowledge.weak)
+                            .arg(report.knowledge.notYetSeen));
 
     QString note = RecordNotice(recording, true);
     if (!report.anyGame) {
@@ -288,6 +303,25 @@ void ReportWindow::refresh() {
                         .arg((report.today.playedMs + 30000) / 60000)
                         .arg(report.today.factsMet));
     keepWithinScreen();
+}
+
+std::int64_t ReportWindow::showChildren(bool firstOpening) {
+    std::int64_t shown = childSelector_->currentData().toLongLong();
+    if (firstOpening || childSelector_->count() == 0) {
+        const std::optional<Child> chosen = store_->chosenChild();
+        shown = chosen ? chosen->id : kFirstChild;
+    }
+    const QSignalBlocker quiet(childSelector_);
+    childSelector_->clear();
+    for (const Child& c : store_->children()) {
+        // A combo box shows its items as plain text.
+        childSelector_->addItem(QString::fromStdString(c.name),
+                                QVariant::fromValue<qlonglong>(c.id));
+    }
+    // A child deleted meanwhile: the first one is shown.
+    childSelector_->setCurrentIndex(
+        std::max(0, childSelector_->findData(QVariant::fromValue<qlonglong>(shown))));
+    return childSelector_->count() > 0 ? childSelector_->currentData().toLongLong() : kFirstChild;
 }
 
 void ReportWindow::showToPractise(const std::vector<std::string>& facts) {

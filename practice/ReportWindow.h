@@ -38,6 +38,9 @@ class ReportWindow : public QWidget {
     static QColor colourOf(FactStanding standing);
 
     [[nodiscard]] QComboBox* setSelector() const { return selector_; }
+    // The children by name, the data of each item its id.
+    [[nodiscard]] QComboBox* childSelector() const { return childSelector_; }
+    [[nodiscard]] QLabel* knowledge() const { return knowledge_; }
     [[nodiscard]] QTableWidget* grid() const { return grid_; }
     [[nodiscard]] QLabel* message() const { return message_; }
     [[nodiscard]] QLabel* details() const { return details_; }
@@ -54,6 +57,8 @@ class ReportWindow : public QWidget {
     bool recordChecked();
     void showNotice(const QString& text);
     void showToPractise(const std::vector<std::string>& facts);
+    // Lists the children anew, keeping the one shown; at the first opening, the one now playing.
+    std::int64_t showChildren(bool firstOpening);
     void keepWithinScreen();
     void chooseExportFile();
     void showGrid(const FactGrid& grid);
@@ -64,6 +69,8 @@ class ReportWindow : public QWidget {
     bool storeTried_ = false;
     bool waited_ = false;
     QComboBox* selector_;
+    QComboBox* childSelector_;
+    QLabel* knowledge_;
     QLabel* message_;
     QTableWidget* grid_;
     QLabel* details_;

@@ -7,6 +7,7 @@
 #   5-rules.png               the rules window over the main window
 #   6-scale2-during-game.png  the game at twice the pixel density
 #   7-practice-report.png     the parents' practice report after a few seeded games
+#   8-report-two-children.png the report of a second child, who plays with 多练薄弱题 on
 # Without an X display it starts a private Xvfb. The program runs from a temporary copy, so its
 # leaderboard files never land in the build folder, and its practice record and settings stay in
 # that copy's folder too.
@@ -120,5 +121,17 @@ xdotool key Return
 report=$(timeout 5 xdotool search --sync --name '^练习报告$' | head -1)
 sleep 0.5
 import -window "$report" "$out/7-practice-report.png"
+stop_game_window
+# A sister added, with the weak-facts drill on for her games: the report opens on her.
+build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 6 妹妹 >/dev/null
+start_game_window
+xdotool key alt
+sleep 0.2
+xdotool key Return Left
+sleep 0.3
+xdotool key Return
+report=$(timeout 5 xdotool search --sync --name '^练习报告$' | head -1)
+sleep 0.5
+import -window "$report" "$out/8-report-two-children.png"
 stop_game_window
 echo "Screenshots in $out/"

@@ -38,7 +38,6 @@ Form1::Form1(SoundPlayer& sounds, QWidget* parent)
 
 Form1::~Form1() = default;
 
-// Form_Load.
 void Form1::build() {
     setWindowTitle(QString::fromUtf8(layout::kMainTitle));
     board_->installEventFilter(this);
@@ -107,6 +106,7 @@ void Form1::createMenus() {
 // starts as last chosen.
 void Form1::createParentsMenu(QStyle* checkMarks) {
     QMenu* parents = menuBar()->addMenu(QStringLiteral("家长"));
+    parents_ = parents;
     parents->setStyle(checkMarks);
     report_ = parents->addAction(QStringLiteral("练习报告…"));
     connect(report_, &QAction::triggered, this, [this] {
@@ -143,19 +143,18 @@ QAction* Form1::levelItem(int level) const {
     return levels_.at(static_cast<std::size_t>(level));
 }
 
-// b1_Click. Inside a pause the game keeps the choice until the pause is over.
+// Inside a pause the game keeps the choice until the pause is over.
 void Form1::chooseProblemSet(int index) {
     game_.chooseProblemSet(index);
     showModel();
 }
 
-// j1_Click to j3_Click.
 void Form1::chooseLevel(int level) {
     game_.chooseLevel(level);
     showModel();
 }
 
-// Mhow_Click. The game goes on while the rules are read; only the player's input waits.
+// The game goes on while the rules are read; only the player's input waits.
 void Form1::showRules() {
     setEnabled(false);
     rules_ = new Form3([self = QPointer<Form1>(this)] {
@@ -166,7 +165,7 @@ void Form1::showRules() {
     rules_->show();
 }
 
-// Form_Unload. The window always closes at once; a pause of the game ends first, so that a
+// The window always closes at once; a pause of the game ends first, so that a
 // game in its end sweep still hands its score to the leaderboard.
 void Form1::closeEvent(QCloseEvent* event) {
     game_.finishNow();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QStyle;
 
 namespace pondwise {
@@ -39,6 +40,8 @@ class Form1 : public QMainWindow {
     [[nodiscard]] QAction* howToPlayItem() const { return howToPlay_; }
     [[nodiscard]] QAction* practiceReportItem() const { return report_; }
     [[nodiscard]] QAction* soundItem() const { return sound_; }
+    // The parents' menu ("家长"), where the practice's own items go after those above.
+    [[nodiscard]] QMenu* parentsMenu() const { return parents_; }
     [[nodiscard]] BoardView* board() const { return board_; }
     [[nodiscard]] const Game& game() const { return game_; }
     [[nodiscard]] Game& game() { return game_; }
@@ -70,6 +73,7 @@ class Form1 : public QMainWindow {
     QAction* howToPlay_ = nullptr; // Mhow
     QAction* report_ = nullptr;
     QAction* sound_ = nullptr;
+    QMenu* parents_ = nullptr;
     SoundPlayer& sounds_;
     std::function<void()> openReport_;
     QPointer<Form3> rules_;

@@ -1,3 +1,4 @@
+#include "ChildrenMenu.h"
 #include "ExtensionButtonStyle.h"
 #include "FirstFrameWarmUp.h"
 #include "Form1.h"
@@ -6,11 +7,11 @@
 #include "LeaderboardFolder.h"
 #include "PracticeFolder.h"
 #include "PracticeRecorder.h"
+#include "PracticeSession.h"
 #include "ReportWindow.h"
 #include "SoundPlayer.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <memory>
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
@@ -43,8 +44,24 @@ int main(int argc, char** argv) {
     // report window is made when first asked for. Both outlive the main window's game.
     pondwise::PracticeRecorder recorder(pondwise::practiceRecordFile().toStdString());
     std::unique_ptr<pondwise::ReportWindow> report;
+    // A report left open beside the game takes in each game as soon as the recorder's thread has
+    // written its end.
+    recorder.setGameWrittenHandler([&app, &report] {
+        QMetaObject::invokeMethod(
+            &app,
+            [&report] {
+                if (report && report->isVisible()) {
+                    report->refresh();
+                }
+            },
+            Qt::QueuedConnection);
+    });
     pondwise::Form1 mainWindow(sounds);
-    mainWindow.game().setLandingObserver(&recorder);
+    // The session hears the game first and hands each event on to the recorder with its child.
+    pondwise::PracticeSession session(pondwise::practiceRecordFile().toStdString(), recorder,
+                                      mainWindow.game());
+    mainWindow.game().setLandingObserver(&session);
+    new pondwise::ChildrenMenu(mainWindow.parentsMenu(), session, &mainWindow);
     mainWindow.setPracticeReportOpener([&report, &recorder] {
         if (!report) {
             report =
@@ -57,12 +74,7 @@ int main(int argc, char** argv) {
         report->activateWindow();
     });
     mainWindow.setResultHandOff(
-        [&leaderboard, &sounds, &report](int problemSet, std::int32_t score) {
-            // A report left open beside the game takes in the game just ended, once the recorder's
-            // thread has written its end.
-            if (report && report->isVisible()) {
-                QTimer::singleShot(500, report.get(), [&report] { report->refresh(); });
-            }
+        [&leaderboard, &sounds](int problemSet, std::int32_t score) {
             if (!leaderboard) {
                 leaderboard = std::make_unique<pondwise::Form2>(
                     pondwise::leaderboardFolders(), [&sounds](int number) { sounds.play(number); });

@@ -1,8 +1,10 @@
 // Plays a few seeded games with the seeded bot and keeps them in a practice record, as if a
 // child had played them this afternoon: the record the report's screenshot shows.
-//   practice_seed FILE [GAMES] [SEED]
+//   practice_seed FILE [GAMES] [SEED] [CHILD]
+// With CHILD, the games are that child's, added and chosen when new, with the weak-facts drill on.
 #include "Bot.h"
 #include "PracticeRecorder.h"
+#include "PracticeSession.h"
 #include "VirtualPlatform.h"
 
 #include <chrono>
@@ -11,7 +13,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: practice_seed FILE [GAMES] [SEED]\n";
+        std::cerr << "usage: practice_seed FILE [GAMES] [SEED] [CHILD]\n";
         return 2;
     }
     const int games = argc > 2 ? std::stoi(argv[2]) : 8;
@@ -25,7 +27,25 @@ int main(int argc, char** argv) {
                                2 * 3600 * 1000;
     PracticeRecorder recorder(argv[1], [&] { return start + platform.now; });
     Game game(platform, "/pond/");
+    PracticeSession session(argv[1], recorder, game, [&] { return start + platform.now; });
     game.setLandingObserver(&recorder);
+    if (argc > 4) {
+        const std::string name = argv[4];
+        std::optional<std::int64_t> child;
+        for (const Child& c : session.children()) {
+            if (c.name == name) {
+                child = c.id;
+            }
+        }
+        if (!child) {
+            child = session.addChild(name);
+        }
+        if (!child || !session.chooseChild(*child) || !session.setWeakDrill(true)) {
+            std::cerr << "practice_seed: cannot choose the child " << name << "\n";
+            return 1;
+        }
+        game.setLandingObserver(&session);
+    }
     testing::Bot bot(game, platform, seed);
     for (int g = 0; g < games; ++g) {
         // Mostly addition within 10, the last game too, with a game of subtraction now and then.

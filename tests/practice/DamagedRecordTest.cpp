@@ -88,7 +88,7 @@ KeptFiles NewerVersion(const Places& at) {
     MakeRecord(at.record(), 3);
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(at.record().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     return {};
 }

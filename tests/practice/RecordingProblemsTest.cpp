@@ -3,6 +3,7 @@
 #include "OrdinaryUser.h"
 #include "RecordFiles.h"
 
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,6 +19,29 @@ bool Exists(const std::filesystem::path& path) {
 
 std::string Suffixed(const std::filesystem::path& file, const char* suffix) {
     return file.string() + suffix;
+}
+
+// Whoever shows the record hears of each game once its end is written, and finds it there then;
+// a landing announces nothing.
+TEST(RecordingProblemsTest, EachGameIsAnnouncedOnceItsEndIsWritten) {
+    TempFolder folder;
+    const auto file = folder.path() / "practice.sqlite3";
+    PracticeRecorder recorder(file);
+    std::atomic<int> announced{0};
+    std::atomic<int> gamesFound{-1};
+    recorder.setGameWrittenHandler([&] {
+        PracticeStore reader(file);
+        gamesFound = reader.open() ? reader.gameCount() : -1;
+        ++announced;
+    });
+    recorder.GameStarted(2, 0);
+    recorder.PairLanded(SomePair(0), 0);
+    recorder.waitUntilWritten();
+    EXPECT_EQ(announced, 0);
+    recorder.GameFinished(10);
+    recorder.waitUntilWritten();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(gamesFound, 1);
 }
 
 // A closed game leaves the record alone, without a -wal to be copied or forgotten beside it,

@@ -103,12 +103,12 @@ TEST(ReportModelTest, TheCsvHoldsEveryLandingUnderAHeader) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     EXPECT_EQ(LandingsCsv(store), "\xEF\xBB\xBF"
-                                  "局,题组,级别,时间,题目,答案,结果\r\n"
+                                  "局,题组,级别,时间,题目,答案,结果,孩子\r\n"
                                   "1,10以内减法,中," +
                                       time +
-                                      ",10-1,9,找到妈妈\r\n"
+                                      ",10-1,9,找到妈妈,小朋友\r\n"
                                       "1,10以内减法,中," +
-                                      time + ",\"x,\"\"y\"\"\",1,还没有妈妈\r\n");
+                                      time + ",\"x,\"\"y\"\"\",1,还没有妈妈,小朋友\r\n");
 }
 
 // Reads CSV as a spreadsheet does (RFC 4180): rows of cells, quotes doubled inside quoted cells.
@@ -179,7 +179,7 @@ TEST(ReportModelTest, TheCsvNeverHandsASpreadsheetAFormula) {
     ASSERT_EQ(rows.size(), 1 + 2 * cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& row = rows[1 + 2 * i];
-        ASSERT_EQ(row.size(), 7U) << i;
+        ASSERT_EQ(row.size(), 8U) << i;
         EXPECT_EQ(row[4], cases[i].cell) << "question " << i;
         EXPECT_EQ(row[5], cases[i].cell) << "answer " << i;
     }

@@ -207,15 +207,15 @@ class ReportWindowTest : public QObject {
         const auto csvFile = folder.path() / "out.csv";
         QVERIFY(window.exportCsv(QString::fromStdString(csvFile.string())));
         const std::string bytes = TempFolder::ReadBytes(csvFile);
-        QVERIFY(bytes.starts_with("\xEF\xBB\xBF局,题组,级别,时间,题目,答案,结果\r\n"));
+        QVERIFY(bytes.starts_with("\xEF\xBB\xBF局,题组,级别,时间,题目,答案,结果,孩子\r\n"));
         // 3 games of 2 landings of 2 tadpoles, under the header.
         QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 12);
         const std::string time =
             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         QVERIFY(bytes.find("\r\n1,10以内加法,低," + time) != std::string::npos);
-        QVERIFY(bytes.find(",3+4,7,找到妈妈\r\n") != std::string::npos);
-        QVERIFY(bytes.find(",2+5,7,错过妈妈\r\n") != std::string::npos);
-        QVERIFY(bytes.ends_with(",9+1,10,还没有妈妈\r\n"));
+        QVERIFY(bytes.find(",3+4,7,找到妈妈,小朋友\r\n") != std::string::npos);
+        QVERIFY(bytes.find(",2+5,7,错过妈妈,小朋友\r\n") != std::string::npos);
+        QVERIFY(bytes.ends_with(",9+1,10,还没有妈妈,小朋友\r\n"));
         // A folder that cannot take the file: false, and the window says so.
         QVERIFY(!window.exportCsv(
             QString::fromStdString((folder.unwritableFolder() / "out.csv").string())));

@@ -15,7 +15,8 @@ QImage bitmap(int number);
 void prepareBitmap(int number);
 // Sound 104 or 106: the whole RIFF WAV file.
 QByteArray sound(int number);
-// How long a whole WAV file plays, in milliseconds; 0 when the bytes are no PCM WAV.
+// How long a whole WAV file plays, in milliseconds; 0 when the bytes are no 8- or 16-bit PCM
+// WAV (see WavPcm.h, the one reader of the sounds).
 int soundDurationMs(const QByteArray& wav);
 // Problem-set text 101 to 105.
 QString text(int number);

@@ -1,5 +1,7 @@
 #include "WavPcm.h"
 
+#include "AssetCatalogue.h"
+
 #include <QtEndian>
 
 namespace pondwise {
@@ -76,5 +78,14 @@ QByteArray toSigned16(const WavPcm& pcm) {
     }
     return wide;
 }
+
+namespace catalogue {
+
+int soundDurationMs(const QByteArray& wav) {
+    const std::optional<WavPcm> pcm = parseWav(wav);
+    return pcm ? pcm->durationMs() : 0;
+}
+
+} // namespace catalogue
 
 } // namespace pondwise

@@ -1,0 +1,145 @@
+#include "ChildrenMenu.h"
+
+#include "PracticeSession.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace pondwise {
+
+namespace {
+constexpr int kLongestName = 20;
+
+std::optional<QString> AskWithDialog(QWidget* parent, const QString& title,
+                                     const QString& current) {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, title, QStringLiteral("名字："),
+                                                QLineEdit::Normal, current, &ok);
+    return ok ? std::optional<QString>(typed) : std::nullopt;
+}
+
+// The question holds a child's name: shown as text, never as markup.
+bool ConfirmWithDialog(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("删除"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+} // namespace
+
+QString CleanChildName(const QString& typed) {
+    QString name;
+    for (const QChar c : typed) {
+        name += c.isPrint() ? c : QChar(u' ');
+    }
+    return name.simplified().left(kLongestName);
+}
+
+QString MenuText(const QString& name) {
+    QString text = name;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+ChildrenMenu::ChildrenMenu(QMenu* parents, PracticeSession& session, QWidget* dialogParent)
+    : QObject(parents), session_(session), dialogParent_(dialogParent),
+      children_(parents->addMenu(QStringLiteral("孩子"))), names_(new QActionGroup(this)),
+      add_(new QAction(QStringLiteral("添加孩子…"), this)),
+      rename_(new QAction(QStringLiteral("改名…"), this)),
+      delete_(new QAction(QStringLiteral("删除…"), this)),
+      weakDrill_(parents->addAction(QStringLiteral("多练薄弱题"))),
+      askName_([this](const QString& title, const QString& current) {
+          return AskWithDialog(dialogParent_, title, current);
+      }),
+      confirm_(
+          [this](const QString& question) { return ConfirmWithDialog(dialogParent_, question); }) {
+    children_->setStyle(parents->style());
+    names_->setExclusive(true);
+    weakDrill_->setCheckable(true);
+    connect(add_, &QAction::triggered, this, &ChildrenMenu::addChild);
+    connect(rename_, &QAction::triggered, this, &ChildrenMenu::renameChild);
+    connect(delete_, &QAction::triggered, this, &ChildrenMenu::deleteChild);
+    connect(weakDrill_, &QAction::triggered, this, [this](bool on) {
+        session_.setWeakDrill(on);
+        refresh();
+    });
+    connect(names_, &QActionGroup::triggered, this, [this](QAction* name) {
+        session_.chooseChild(name->data().toLongLong());
+        refresh();
+    });
+    // Another program may have changed the children meanwhile.
+    connect(parents, &QMenu::aboutToShow, this, &ChildrenMenu::refresh);
+    connect(children_, &QMenu::aboutToShow, this, &ChildrenMenu::refresh);
+    // Filled when the menu first opens: the record is not read while the game starts up.
+}
+
+void ChildrenMenu::refresh() {
+    for (QAction* name : names_->actions()) {
+        names_->removeAction(name);
+        delete name;
+    }
+    children_->clear();
+    const std::vector<Child> children = session_.children();
+    const std::optional<Child> chosen = session_.chosenChild();
+    for (const Child& child : children) {
+        QAction* name = children_->addAction(MenuText(QString::fromStdString(child.name)));
+        name->setCheckable(true);
+        name->setChecked(chosen && chosen->id == child.id);
+        name->setData(QVariant::fromValue<qlonglong>(child.id));
+        names_->addAction(name);
+    }
+    children_->addSeparator();
+    children_->addAction(add_);
+    children_->addAction(rename_);
+    children_->addAction(delete_);
+    // Without a record to keep them in, there is nothing to change.
+    add_->setEnabled(chosen.has_value());
+    rename_->setEnabled(chosen.has_value());
+    delete_->setEnabled(children.size() > 1);
+    weakDrill_->setEnabled(chosen.has_value());
+    weakDrill_->setChecked(chosen && chosen->weakDrill);
+}
+
+void ChildrenMenu::addChild() {
+    const std::optional<QString> typed = askName_(QStringLiteral("添加孩子"), {});
+    const QString name = typed ? CleanChildName(*typed) : QString();
+    if (name.isEmpty()) {
+        return;
+    }
+    // The child added is the one who plays next: that is why a parent adds one.
+    if (const auto child = session_.addChild(name.toStdString())) {
+        session_.chooseChild(*child);
+    }
+    refresh();
+}
+
+void ChildrenMenu::renameChild() {
+    const std::optional<Child> chosen = session_.chosenChild();
+    if (!chosen) {
+        return;
+    }
+    const std::optional<QString> typed =
+        askName_(QStringLiteral("改名"), QString::fromStdString(chosen->name));
+    const QString name = typed ? CleanChildName(*typed) : QString();
+    if (!name.isEmpty()) {
+        session_.renameChild(chosen->id, name.toStdString());
+    }
+    refresh();
+}
+
+void ChildrenMenu::deleteChild() {
+    const std::optional<Child> chosen = session_.chosenChild();
+    if (!chosen || session_.children().size() < 2) {
+        return;
+    }
+    if (confirm_(QStringLiteral("删除“%1”和他/她的全部练习记录？这不能撤销。")
+                     .arg(QString::fromStdString(chosen->name)))) {
+        session_.deleteChild(chosen->id);
+    }
+    refresh();
+}
+
+} // namespace pondwise

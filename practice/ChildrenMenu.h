@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QWidget;
+
+namespace pondwise {
+
+class PracticeSession;
+
+// The children's items of the parents' menu: a "孩子" submenu with the children's names (the one
+// now playing checked), "添加孩子…", "改名…" and "删除…", and the "多练薄弱题" switch of the child
+// now playing. The names are read anew each time a menu opens.
+class ChildrenMenu : public QObject {
+  public:
+    // Asks for a name, starting from `current`; nothing when the parent cancels.
+    using NameAsker =
+        std::function<std::optional<QString>(const QString& title, const QString& current)>;
+    // Asks whether to go ahead.
+    using Confirmer = std::function<bool(const QString& question)>;
+
+    ChildrenMenu(QMenu* parents, PracticeSession& session, QWidget* dialogParent);
+
+    // Tests answer in place of the dialogs.
+    void setNameAsker(NameAsker ask) { askName_ = std::move(ask); }
+    void setConfirmer(Confirmer confirm) { confirm_ = std::move(confirm); }
+
+    [[nodiscard]] QMenu* childrenMenu() const { return children_; }
+    [[nodiscard]] QAction* addItem() const { return add_; }
+    [[nodiscard]] QAction* renameItem() const { return rename_; }
+    [[nodiscard]] QAction* deleteItem() const { return delete_; }
+    [[nodiscard]] QAction* weakDrillItem() const { return weakDrill_; }
+
+    // Shows the record as it is now: the names, the check marks and which items can be used.
+    void refresh();
+
+  private:
+    void addChild();
+    void renameChild();
+    void deleteChild();
+
+    PracticeSession& session_;
+    QWidget* dialogParent_;
+    QMenu* children_;
+    QActionGroup* names_;
+    QAction* add_;
+    QAction* rename_;
+    QAction* delete_;
+    QAction* weakDrill_;
+    NameAsker askName_;
+    Confirmer confirm_;
+};
+
+// A name as typed: trimmed, without line breaks or control characters, at most 20 characters;
+// empty when nothing is left.
+QString CleanChildName(const QString& typed);
+
+// A name as a menu item shows it: "&" is not taken for a shortcut mark.
+QString MenuText(const QString& name);
+
+} // namespace pondwise

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Game.h"
+#include "LandingObserver.h"
+#include "PracticeRecorder.h"
+#include "PracticeStore.h"
+#include "WeightedChooser.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pondwise {
+
+// One run's practice, between the game and its record: which child plays, whether the drill of
+// weak facts is on for them, and the recorder that keeps their games. It hears the game first,
+// hands every event on to the recorder with the child who started the game, and gives the game
+// the weighted draw while the chosen child's drill is on; with the drill off, the game draws as
+// it always has. The children live in the record; it reads them on the game's thread, with a
+// light check, the first time it needs them.
+class PracticeSession : public LandingObserver {
+  public:
+    using Clock = PracticeRecorder::Clock;
+
+    PracticeSession(std::filesystem::path file, PracticeRecorder& recorder, Game& game,
+                    Clock now = {});
+
+    [[nodiscard]] std::vector<Child> children();
+    // The child now playing; nothing while the record cannot be read.
+    [[nodiscard]] std::optional<Child> chosenChild();
+    // From the next game on; a running game stays with its child.
+    bool chooseChild(std::int64_t child);
+    std::optional<std::int64_t> addChild(const std::string& name);
+    bool renameChild(std::int64_t child, const std::string& name);
+    // Their whole record goes; a game of theirs that runs now is kept no further.
+    bool deleteChild(std::int64_t child);
+    // For the chosen child; when their game runs, its next draws follow at once.
+    bool setWeakDrill(bool on);
+
+    void GameStarted(int problemSet, int levelOffset) override;
+    void PairLanded(const std::array<LandedTadpole, 2>& tadpoles, std::int32_t score) override;
+    void GameFinished(std::int32_t score) override;
+
+    [[nodiscard]] bool drilling() const { return drilling_; }
+    [[nodiscard]] const WeightedChooser& chooser() const { return chooser_; }
+
+  private:
+    PracticeStore* store();
+    // Gives the running game the draw its child's switch asks for.
+    void drawFor(const Child& child);
+
+    PracticeStore store_;
+    PracticeRecorder& recorder_;
+    Game& game_;
+    Clock now_;
+    WeightedChooser chooser_;
+    std::optional<Child> gameChild_;
+    bool drilling_ = false;
+};
+
+} // namespace pondwise
