@@ -54,8 +54,8 @@ struct DisplayModel {
     std::array<LabelElement, 2> preview{}; // LabBp: the next pair's questions
     // LabB: two labels under the banner, which covers them; the game only hides them at its end.
     std::array<LabelElement, 2> bannerLabels{{{true, "L"}, {true, "L"}}};
-    LabelElement scoreLabel{true, "0"};                 // Label1
-    PictureElement pond{true, kPondBitmap, {}};         // Picbg: covers the board between games
+    LabelElement scoreLabel{true, "0"};         // Label1
+    PictureElement pond{true, kPondBitmap, {}}; // Picbg: covers the board between games
     PictureElement rankPortrait{false, kFirstPortraitBitmap, {}}; // PicTboy: in the banner
 
     // Check marks of the menus: Start items 1 to 5 (index 0 unused) and the levels Low,

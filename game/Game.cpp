@@ -67,7 +67,8 @@ std::optional<Millis> Game::advance() {
         }
     } else if (tickOn_ && !closing_ && now >= nextTick_) {
         // The tick keeps its beat when it comes a little late; after a long stall it starts anew.
-        nextTick_ = now - nextTick_ < tickInterval_ ? nextTick_ + tickInterval_ : now + tickInterval_;
+        nextTick_ =
+            now - nextTick_ < tickInterval_ ? nextTick_ + tickInterval_ : now + tickInterval_;
         Tick();
     }
     atWork_ = false;

@@ -9,7 +9,6 @@
 
 namespace pondwise {
 
-
 ArrowKeys::ArrowKeys(QWidget* window, std::function<void(PlayerMove)> onKey)
     : window_(window), onKey_(std::move(onKey)) {
     // Watching the whole application is what lets a key reach the rules past a focused child

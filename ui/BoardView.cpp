@@ -76,8 +76,8 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
         const PictureElement& cell = model_.cells[n];
         if (cell.Visible) {
             const auto number = static_cast<int>(n);
-            const QPoint place = layout::cellPlace(number % GameState::kCols,
-                                                   number / GameState::kCols);
+            const QPoint place =
+                layout::cellPlace(number % GameState::kCols, number / GameState::kCols);
             paintPicture(painter, cell, place);
             printOnPicture(painter, QRect(place, layout::kCellSize), cell.Printed, answerFont_,
                            QColor(layout::kAnswerText));
@@ -87,8 +87,8 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
         if (tadpole.Visible && tadpole.placed) {
             const QPoint place = layout::cellPlace(tadpole.column, tadpole.row);
             paintPicture(painter, tadpole, place);
-            printOnPicture(painter, QRect(place, layout::kCellSize), tadpole.Printed,
-                           questionFont_, QColor(layout::kQuestionText));
+            printOnPicture(painter, QRect(place, layout::kCellSize), tadpole.Printed, questionFont_,
+                           QColor(layout::kQuestionText));
         }
     }
     // The two spare labels at the top of the window lie under the banner and are never seen.

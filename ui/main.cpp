@@ -73,14 +73,13 @@ int main(int argc, char** argv) {
         report->raise();
         report->activateWindow();
     });
-    mainWindow.setResultHandOff(
-        [&leaderboard, &sounds](int problemSet, std::int32_t score) {
-            if (!leaderboard) {
-                leaderboard = std::make_unique<pondwise::Form2>(
-                    pondwise::leaderboardFolders(), [&sounds](int number) { sounds.play(number); });
-            }
-            leaderboard->ShowResult(problemSet, score);
-        });
+    mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {
+        if (!leaderboard) {
+            leaderboard = std::make_unique<pondwise::Form2>(
+                pondwise::leaderboardFolders(), [&sounds](int number) { sounds.play(number); });
+        }
+        leaderboard->ShowResult(problemSet, score);
+    });
     mainWindow.show();
     return QApplication::exec();
 }

@@ -32,8 +32,7 @@ std::string Swept(const Game& game) {
     std::string swept;
     for (int p = 0; p < DisplayModel::kCells; ++p) {
         const auto cell = static_cast<std::size_t>(p);
-        const bool blank = game.view.cells[cell].Visible &&
-                           game.view.cells[cell].Printed.empty() &&
+        const bool blank = game.view.cells[cell].Visible && game.view.cells[cell].Printed.empty() &&
                            game.view.cellAnswers[cell].Caption.empty();
         swept += blank ? '#' : '.';
     }
@@ -221,7 +220,8 @@ TEST_F(HeldStartTest, AStartChosenInsideACascadeWaitsUntilTheRulesReturn) {
     }
     EXPECT_EQ(game.state.PairY, (std::array<std::int16_t, 2>{0, 0}));
     EXPECT_TRUE(game.view.tadpoles[0].Printed.find('-') != std::string::npos)
-        << "the falling pair carries a subtraction of the new set: " << game.view.tadpoles[0].Printed;
+        << "the falling pair carries a subtraction of the new set: "
+        << game.view.tadpoles[0].Printed;
     EXPECT_EQ(game.tickInterval(), 2000);
     EXPECT_TRUE(platform.results.empty());
 }

@@ -201,8 +201,8 @@ TEST_F(MeetingTest, TwoMeetingsFromOneSinkingGoColumnByColumn) {
                                                  ". . . . -1 -1\n"
                                                  ". . . . 2 5\n"
                                                  "1 4 8 1 4 8\n"}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"Sound 104", "Pause 500", "Pause 500",
-                                               "Pause 500"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Sound 104", "Pause 500", "Pause 500", "Pause 500"}));
     EXPECT_EQ(Board(6), ". . . . . .\n"
                         ". . . . . .\n"
                         ". . . . 2 5\n"

@@ -184,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Games on texts other than the built-in ones, given to the demonstration item.
 class LoaderTest : public ::testing::Test {
   protected:
-    void Load(std::string text) {
-        text_ = std::move(text);
-    }
+    void Load(std::string text) { text_ = std::move(text); }
 
     VirtualPlatform platform{3};
     std::string text_;

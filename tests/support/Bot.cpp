@@ -28,8 +28,8 @@ void Bot::play(Step step) {
         constexpr std::array<PlayerMove, 4> kArrowOrder{PlayerMove::ShiftLeft, PlayerMove::Turn,
                                                         PlayerMove::ShiftRight,
                                                         PlayerMove::DropOneRow};
-        const PlayerMove move =
-            kArrowOrder[static_cast<std::size_t>(std::uniform_int_distribution<int>(37, 40)(generator_) - 37)];
+        const PlayerMove move = kArrowOrder[static_cast<std::size_t>(
+            std::uniform_int_distribution<int>(37, 40)(generator_) - 37)];
         platform_.queueEvent([this, move] { game_.make(move); });
     }
     if (step == Step::Tick) {

@@ -4,7 +4,6 @@
 #include "QtPlatform.h"
 
 #include "DisplayModel.h"
-
 #include "FakeSoundOutput.h"
 #include "SoundPlayer.h"
 #include "WavPcm.h"

@@ -146,23 +146,26 @@ const std::vector<Element>& Elements() {
         list.push_back(Whole<&DisplayModel::pond>(
             "pond", [](const DisplayModel& m) { return PictureFields(m.pond); }));
         list.push_back(Whole<&DisplayModel::bannerLabels>("top-labels", [](const DisplayModel& m) {
-            return Fields{{"shown", Both(m.bannerLabels, [](auto& l) { return YesNo(l.Visible); })},
-                          {"text", Both(m.bannerLabels, [](auto& l) { return Quoted(l.Caption); })}};
+            return Fields{
+                {"shown", Both(m.bannerLabels, [](auto& l) { return YesNo(l.Visible); })},
+                {"text", Both(m.bannerLabels, [](auto& l) { return Quoted(l.Caption); })}};
         }));
         list.push_back(Whole<&DisplayModel::rankPortrait>(
             "status", [](const DisplayModel& m) { return PictureFields(m.rankPortrait); }));
         list.push_back(Whole<&DisplayModel::scoreLabel>("score", [](const DisplayModel& m) {
-            return Fields{{"shown", YesNo(m.scoreLabel.Visible)}, {"text", Quoted(m.scoreLabel.Caption)}};
+            return Fields{{"shown", YesNo(m.scoreLabel.Visible)},
+                          {"text", Quoted(m.scoreLabel.Caption)}};
         }));
         list.push_back(Whole<&DisplayModel::preview>("preview", [](const DisplayModel& m) {
             return Fields{{"shown", Both(m.preview, [](auto& l) { return YesNo(l.Visible); })},
                           {"text", Both(m.preview, [](auto& l) { return Quoted(l.Caption); })}};
         }));
         list.push_back(Whole<&DisplayModel::tadpoles>("tadpoles", [](const DisplayModel& m) {
-            return Fields{{"shown", Both(m.tadpoles, [](auto& p) { return YesNo(p.Visible); })},
-                          {"picture", Both(m.tadpoles, [](auto& p) { return PictureName(p.Bitmap); })},
-                          {"text", Both(m.tadpoles, [](auto& p) { return Quoted(p.Printed); })},
-                          {"at", Both(m.tadpoles, [](auto& p) { return CellAt(p); })}};
+            return Fields{
+                {"shown", Both(m.tadpoles, [](auto& p) { return YesNo(p.Visible); })},
+                {"picture", Both(m.tadpoles, [](auto& p) { return PictureName(p.Bitmap); })},
+                {"text", Both(m.tadpoles, [](auto& p) { return Quoted(p.Printed); })},
+                {"at", Both(m.tadpoles, [](auto& p) { return CellAt(p); })}};
         }));
         for (std::size_t n = 0; n < DisplayModel::kCells; ++n) {
             const std::string name = "cell " + std::to_string(n % GameState::kCols) + "," +
