@@ -42,16 +42,6 @@ void Game::SetTimerInterval(int milliseconds) {
     SetTimerEnabled(tickOn_);
 }
 
-std::optional<Millis> Game::nextDeadline() const {
-    if (pauseEnds_) {
-        return pauseEnds_;
-    }
-    if (tickOn_ && !closing_) {
-        return nextTick_;
-    }
-    return std::nullopt;
-}
-
 // A call that arrives while the rules are at work (a library that runs the event loop where it
 // should not) finds nothing due: the window asks again at the moment returned.
 std::optional<Millis> Game::advance() {
@@ -72,7 +62,9 @@ std::optional<Millis> Game::advance() {
         Tick();
     }
     atWork_ = false;
-    takeKeptInputs();
+    if (!kept_.empty() || heldStartItem_) {
+        takeKeptInputs();
+    }
     return nextDeadline();
 }
 
@@ -170,7 +162,9 @@ void Game::take(Input input) {
     atWork_ = true;
     apply(input);
     atWork_ = false;
-    takeKeptInputs();
+    if (!kept_.empty() || heldStartItem_) {
+        takeKeptInputs();
+    }
 }
 
 // Inside a pause the pair has landed: moves still shift its hidden places, which the next deal

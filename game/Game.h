@@ -58,7 +58,15 @@ class Game {
     // Carries out what is due by the platform's clock: the end of a pause or the tick. Returns
     // when it wants to be called next; nullopt while it waits only for the player.
     std::optional<Millis> advance();
-    [[nodiscard]] std::optional<Millis> nextDeadline() const;
+    [[nodiscard]] std::optional<Millis> nextDeadline() const {
+        if (pauseEnds_) {
+            return pauseEnds_;
+        }
+        if (tickOn_ && !closing_) {
+            return nextTick_;
+        }
+        return std::nullopt;
+    }
 
     // What the player does. Inside a pause it is kept until the game lets input in.
     void shiftLeft() { take({Input::Kind::Move, static_cast<int>(PlayerMove::ShiftLeft)}); }

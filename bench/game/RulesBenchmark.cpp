@@ -42,12 +42,13 @@ void FallingTicks(benchmark::State& run) {
     VirtualPlatform platform(42);
     Game game(platform, "/bench/");
     game.chooseProblemSet(2);
+    // Every call finds the tick due, as every call of the window's timer does.
+    platform.now = std::int64_t{1} << 40;
     for (auto _ : run) {
         // A pair that falls one row, back at the top once it would land.
         if (game.state.PairY[0] >= 8) {
             game.state.PairY = {0, 0};
         }
-        platform.now = game.nextDeadline().value_or(platform.now);
         game.advance();
         benchmark::DoNotOptimize(game.view.tadpoles[0].row);
     }
