@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QStyle;
 
 namespace pondwise {
@@ -52,7 +53,13 @@ class Form1 : public QMainWindow {
     void j3_Click();
     void Mhow_Click();
 
+    // The language items: Chinese, then English.
+    [[nodiscard]] QAction* languageItem(int language) const {
+        return languageItems_.at(static_cast<std::size_t>(language));
+    }
+
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,6 +67,8 @@ class Form1 : public QMainWindow {
     void Form_Load();
     void createMenus();
     void createParentsMenu(QStyle* checkMarks);
+    void createLanguageMenu(QMenu* parents, QStyle* checkMarks);
+    void retranslateUi();
     void switchSound(bool on);
     template <typename Handler> void handle(Handler&& handler);
     void showModel();
@@ -67,11 +76,16 @@ class Form1 : public QMainWindow {
     QtPlatform platform_;
     Game game_;
     BoardView* board_;
+    QMenu* beg_ = nullptr;
+    QMenu* jj_ = nullptr;
+    QMenu* helpM_ = nullptr;
+    QMenu* parents_ = nullptr;
     std::array<QAction*, 6> b1_{};
     std::array<QAction*, 3> levels_{};
     QAction* Mhow_ = nullptr;
     QAction* report_ = nullptr;
     QAction* sound_ = nullptr;
+    std::array<QAction*, 2> languageItems_{};
     SoundPlayer& sounds_;
     std::function<void()> openReport_;
     QPointer<Form3> rules_;
