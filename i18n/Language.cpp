@@ -6,6 +6,12 @@
 #include <QSettings>
 #include <QTranslator>
 
+// The translations are built into this static library; without a call that names them, the
+// linker would leave them out.
+static void initTranslationResources() {
+    Q_INIT_RESOURCE(pondwise_i18n_translations);
+}
+
 namespace pondwise {
 
 namespace {
@@ -98,6 +104,7 @@ void ShowLanguage(Language language) {
         return;
     }
     dropTranslator(installed.qt);
+    initTranslationResources();
     QTranslator* game = freshTranslator(installed.game);
     if (game->load(QStringLiteral(":/i18n/pondwise_%1.qm").arg(codeOf(language)))) {
         QCoreApplication::installTranslator(game);

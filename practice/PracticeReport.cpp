@@ -124,23 +124,23 @@ PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int
     return report;
 }
 
-std::string ProblemSetName(int problemSet, const TranslateText& translate) {
+std::string ProblemSetName(int problemSet, const TranslateText& toLanguage) {
     const ProblemSetChoice* choice = FindProblemSetChoice(problemSet);
-    return choice != nullptr ? translate(choice->caption) : std::to_string(problemSet);
+    return choice != nullptr ? toLanguage(choice->caption) : std::to_string(problemSet);
 }
 
-std::string LevelName(int levelOffset, const TranslateText& translate) {
-    return translate(LevelAt(levelOffset).caption);
+std::string LevelName(int levelOffset, const TranslateText& toLanguage) {
+    return toLanguage(LevelAt(levelOffset).caption);
 }
 
-std::string OutcomeName(FactOutcome outcome, const TranslateText& translate) {
+std::string OutcomeName(FactOutcome outcome, const TranslateText& toLanguage) {
     switch (outcome) {
     case FactOutcome::Met:
-        return translate(PONDWISE_TRANSLATABLE("PracticeReport", "找到妈妈"));
+        return toLanguage(PONDWISE_TRANSLATABLE("PracticeReport", "找到妈妈"));
     case FactOutcome::Missed:
-        return translate(PONDWISE_TRANSLATABLE("PracticeReport", "错过妈妈"));
+        return toLanguage(PONDWISE_TRANSLATABLE("PracticeReport", "错过妈妈"));
     case FactOutcome::NoMotherYet:
-        return translate(PONDWISE_TRANSLATABLE("PracticeReport", "还没有妈妈"));
+        return toLanguage(PONDWISE_TRANSLATABLE("PracticeReport", "还没有妈妈"));
     }
     return {};
 }
@@ -171,7 +171,7 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string LandingsCsv(PracticeStore& store, const TranslateText& translate) {
+std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage) {
     // The byte-order mark is how a spreadsheet knows the texts are UTF-8.
     std::string csv = "\xEF\xBB\xBF";
     const std::array<TranslatableText, 7> header{{
@@ -184,14 +184,14 @@ std::string LandingsCsv(PracticeStore& store, const TranslateText& translate) {
         PONDWISE_TRANSLATABLE("PracticeReport", "结果"),
     }};
     for (std::size_t i = 0; i < header.size(); ++i) {
-        csv += (i == 0 ? "" : ",") + CsvField(translate(header[i]));
+        csv += (i == 0 ? "" : ",") + CsvField(toLanguage(header[i]));
     }
     csv += "\r\n";
-    store.forEachLanding([&csv, &translate](const StoredLanding& l) {
-        csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet, translate)) +
-               ',' + CsvField(LevelName(l.levelOffset, translate)) + ',' + LocalTime(l.landedAtMs) +
-               ',' + CsvField(l.question) + ',' + CsvField(l.answer) + ',' +
-               CsvField(OutcomeName(l.outcome, translate)) + "\r\n";
+    store.forEachLanding([&csv, &toLanguage](const StoredLanding& l) {
+        csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet, toLanguage)) +
+               ',' + CsvField(LevelName(l.levelOffset, toLanguage)) + ',' +
+               LocalTime(l.landedAtMs) + ',' + CsvField(l.question) + ',' + CsvField(l.answer) +
+               ',' + CsvField(OutcomeName(l.outcome, toLanguage)) + "\r\n";
     });
     return csv;
 }

@@ -54,15 +54,15 @@ PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int
                                   std::int64_t startOfTomorrowMs,
                                   const ProblemSetSource& problemSets = ProblemSetText);
 
-// Names the report and the spreadsheet show, through `translate`.
-std::string ProblemSetName(int problemSet, const TranslateText& translate = UntranslatedText);
-std::string OutcomeName(FactOutcome outcome, const TranslateText& translate = UntranslatedText);
-std::string LevelName(int levelOffset, const TranslateText& translate = UntranslatedText);
+// Names the report and the spreadsheet show, through `toLanguage`.
+std::string ProblemSetName(int problemSet, const TranslateText& toLanguage = UntranslatedText);
+std::string OutcomeName(FactOutcome outcome, const TranslateText& toLanguage = UntranslatedText);
+std::string LevelName(int levelOffset, const TranslateText& toLanguage = UntranslatedText);
 
 // Every stored landing as CSV for a spreadsheet: UTF-8 with a byte-order mark, a header row,
 // CR LF line ends, fields quoted where they hold a comma, a quote or a line break. Times are
-// written in the local time zone; the header and the names go through `translate`.
-std::string LandingsCsv(PracticeStore& store, const TranslateText& translate = UntranslatedText);
+// written in the local time zone; the header and the names go through `toLanguage`.
+std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage = UntranslatedText);
 // A text cell: without NUL bytes, an apostrophe before a beginning that a spreadsheet would
 // run as a formula (=, +, -, @, a tab or a CR), quoted where needed.
 std::string CsvField(std::string_view text);

@@ -123,6 +123,8 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder,
     for (const ProblemSetChoice& choice : kProblemSetChoices) {
         selector_->addItem(QString(), choice.number);
     }
+    // Wide enough for the longest name in the language shown, also after a change of language.
+    selector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* top = new QHBoxLayout;
     top->addWidget(setLabel_);
     top->addWidget(selector_);
