@@ -4,6 +4,7 @@
 #include "Form2Texts.h"
 #include "LeaderboardFile.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
@@ -59,7 +60,6 @@ Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWi
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Labt(MakePlainLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(this)),
       folders_(std::move(folders)), playSound_(std::move(playSound)) {
-    setWindowTitle(texts::Caption());
     setFixedSize(layout::kClientWidth, layout::kClientHeight);
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, Qt::white);
@@ -72,7 +72,6 @@ Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWi
 
     Text1->setGeometry(layout::kText1);
     Command1->setGeometry(layout::kCommand1);
-    Command1->setText(texts::Confirm());
     setTabOrder(Text1, Command1);
 
     for (int i = 0; i < kListLength; ++i) {
@@ -87,6 +86,35 @@ Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWi
     connect(Text1, &QLineEdit::returnPressed, this, &Form2::Command1_Click);
 
     RestoreDesignedState();
+}
+
+void Form2::retranslateUi() {
+    setWindowTitle(texts::Caption());
+    Command1->setText(texts::Confirm());
+    switch (titleLine_) {
+    case TitleLine::Congratulation:
+        Labt->setText(texts::Congratulation());
+        break;
+    case TitleLine::ListOnly:
+        Labt->setText(texts::ListOnly());
+        break;
+    case TitleLine::CannotSave:
+        Labt->setText(texts::CannotSave());
+        break;
+    }
+}
+
+void Form2::showTitleLine(TitleLine line) {
+    titleLine_ = line;
+    retranslateUi();
+}
+
+// An open window follows a change of language at once.
+void Form2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QWidget::changeEvent(event);
 }
 
 void Form2::ShowResult(int listNo, std::int32_t newScore) {
@@ -117,7 +145,7 @@ void Form2::Form_Load() {
         const bool entersList = List.NewPos != -1;
         Text1->setEnabled(entersList);
         Command1->setEnabled(entersList);
-        Labt->setText(entersList ? texts::Congratulation() : texts::ListOnly());
+        showTitleLine(entersList ? TitleLine::Congratulation : TitleLine::ListOnly);
         break;
     }
     case ReadOutcome::Missing:
@@ -145,14 +173,14 @@ void Form2::Command1_Click() {
         return;
     }
     if (!List.Rewrite(Text1->text().toStdString(), NewScore)) {
-        Labt->setText(texts::CannotSave());
+        showTitleLine(TitleLine::CannotSave);
         return;
     }
     close();
 }
 
 void Form2::RestoreDesignedState() {
-    Labt->setText(texts::Congratulation());
+    showTitleLine(TitleLine::Congratulation);
     Text1->clear();
     Text1->setEnabled(true);
     Command1->setEnabled(true);

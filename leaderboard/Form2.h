@@ -44,12 +44,20 @@ class Form2 : public QWidget {
     std::array<QLabel*, kListLength> Label1{};
     std::array<QLabel*, kListLength> Label2{};
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    // What the title line above the name box says.
+    enum class TitleLine { Congratulation, ListOnly, CannotSave };
+    void showTitleLine(TitleLine line);
+    void retranslateUi();
     void RestoreDesignedState();
     void ShowRows();
 
     LeaderboardFolders folders_;
     std::function<void(int)> playSound_;
+    TitleLine titleLine_ = TitleLine::Congratulation;
 };
 
 } // namespace pondwise

@@ -1,23 +1,25 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
+// The leaderboard window's texts, in the language shown.
 namespace pondwise::form2_texts {
 
 inline QString Caption() {
-    return QStringLiteral("排行榜");
+    return QCoreApplication::translate("Form2", "排行榜");
 }
 inline QString Congratulation() {
-    return QStringLiteral("恭喜恭喜!您上榜了。您的大名:");
+    return QCoreApplication::translate("Form2", "恭喜恭喜!您上榜了。您的大名:");
 }
 inline QString ListOnly() {
-    return QStringLiteral("排行榜");
+    return QCoreApplication::translate("Form2", "排行榜");
 }
 inline QString Confirm() {
-    return QStringLiteral("确认");
+    return QCoreApplication::translate("Form2", "确认");
 }
 inline QString CannotSave() {
-    return QStringLiteral("无法保存排行榜");
+    return QCoreApplication::translate("Form2", "无法保存排行榜");
 }
 
 } // namespace pondwise::form2_texts

@@ -1,9 +1,13 @@
 #include "ChildrenMenu.h"
 
+#include "Language.h"
+#include "PracticeReport.h"
 #include "PracticeSession.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -13,18 +17,23 @@ namespace pondwise {
 namespace {
 constexpr int kLongestName = 20;
 
+QString Text(const char* text) {
+    return QCoreApplication::translate("ChildrenMenu", text);
+}
+
 std::optional<QString> AskWithDialog(QWidget* parent, const QString& title,
                                      const QString& current) {
     bool ok = false;
-    const QString typed = QInputDialog::getText(parent, title, QStringLiteral("名字："),
-                                                QLineEdit::Normal, current, &ok);
+    const QString typed =
+        QInputDialog::getText(parent, title, Text(QT_TRANSLATE_NOOP("ChildrenMenu", "名字：")),
+                              QLineEdit::Normal, current, &ok);
     return ok ? std::optional<QString>(typed) : std::nullopt;
 }
 
 // The question holds a child's name: shown as text, never as markup.
 bool ConfirmWithDialog(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("删除"), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::Question, Text(QT_TRANSLATE_NOOP("ChildrenMenu", "删除")),
+                    question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -39,6 +48,10 @@ QString CleanChildName(const QString& typed) {
     return name.simplified().left(kLongestName);
 }
 
+QString ShownChildName(const std::string& name) {
+    return QString::fromStdString(ChildName(name, CoreTranslator()));
+}
+
 QString MenuText(const QString& name) {
     QString text = name;
     return text.replace(u'&', QStringLiteral("&&"));
@@ -46,11 +59,9 @@ QString MenuText(const QString& name) {
 
 ChildrenMenu::ChildrenMenu(QMenu* parents, PracticeSession& session, QWidget* dialogParent)
     : QObject(parents), session_(session), dialogParent_(dialogParent),
-      children_(parents->addMenu(QStringLiteral("孩子"))), names_(new QActionGroup(this)),
-      add_(new QAction(QStringLiteral("添加孩子…"), this)),
-      rename_(new QAction(QStringLiteral("改名…"), this)),
-      delete_(new QAction(QStringLiteral("删除…"), this)),
-      weakDrill_(parents->addAction(QStringLiteral("多练薄弱题"))),
+      children_(parents->addMenu(QString())), names_(new QActionGroup(this)),
+      add_(new QAction(this)), rename_(new QAction(this)), delete_(new QAction(this)),
+      weakDrill_(parents->addAction(QString())),
       askName_([this](const QString& title, const QString& current) {
           return AskWithDialog(dialogParent_, title, current);
       }),
@@ -74,6 +85,26 @@ ChildrenMenu::ChildrenMenu(QMenu* parents, PracticeSession& session, QWidget* di
     connect(parents, &QMenu::aboutToShow, this, &ChildrenMenu::refresh);
     connect(children_, &QMenu::aboutToShow, this, &ChildrenMenu::refresh);
     // Filled when the menu first opens: the record is not read while the game starts up.
+    retranslate();
+}
+
+void ChildrenMenu::retranslate() {
+    children_->setTitle(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "孩子")));
+    add_->setText(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "添加孩子…")));
+    rename_->setText(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "改名…")));
+    delete_->setText(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "删除…")));
+    weakDrill_->setText(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "多练薄弱题")));
+    for (QAction* name : names_->actions()) {
+        name->setText(MenuText(ShownChildName(name->property("stored").toString().toStdString())));
+    }
+}
+
+// The parents' menu hands on the news of a new language to its children, this one included.
+bool ChildrenMenu::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    return QObject::event(event);
 }
 
 void ChildrenMenu::refresh() {
@@ -85,7 +116,8 @@ void ChildrenMenu::refresh() {
     const std::vector<Child> children = session_.children();
     const std::optional<Child> chosen = session_.chosenChild();
     for (const Child& child : children) {
-        QAction* name = children_->addAction(MenuText(QString::fromStdString(child.name)));
+        QAction* name = children_->addAction(MenuText(ShownChildName(child.name)));
+        name->setProperty("stored", QString::fromStdString(child.name));
         name->setCheckable(true);
         name->setChecked(chosen && chosen->id == child.id);
         name->setData(QVariant::fromValue<qlonglong>(child.id));
@@ -104,7 +136,8 @@ void ChildrenMenu::refresh() {
 }
 
 void ChildrenMenu::addChild() {
-    const std::optional<QString> typed = askName_(QStringLiteral("添加孩子"), {});
+    const std::optional<QString> typed =
+        askName_(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "添加孩子")), {});
     const QString name = typed ? CleanChildName(*typed) : QString();
     if (name.isEmpty()) {
         return;
@@ -122,7 +155,7 @@ void ChildrenMenu::renameChild() {
         return;
     }
     const std::optional<QString> typed =
-        askName_(QStringLiteral("改名"), QString::fromStdString(chosen->name));
+        askName_(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "改名")), ShownChildName(chosen->name));
     const QString name = typed ? CleanChildName(*typed) : QString();
     if (!name.isEmpty()) {
         session_.renameChild(chosen->id, name.toStdString());
@@ -135,8 +168,9 @@ void ChildrenMenu::deleteChild() {
     if (!chosen || session_.children().size() < 2) {
         return;
     }
-    if (confirm_(QStringLiteral("删除“%1”和他/她的全部练习记录？这不能撤销。")
-                     .arg(QString::fromStdString(chosen->name)))) {
+    if (confirm_(
+            Text(QT_TRANSLATE_NOOP("ChildrenMenu", "删除“%1”和他/她的全部练习记录？这不能撤销。"))
+                .arg(ShownChildName(chosen->name)))) {
         session_.deleteChild(chosen->id);
     }
     refresh();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QAction;
 class QActionGroup;
@@ -40,7 +41,11 @@ class ChildrenMenu : public QObject {
     // Shows the record as it is now: the names, the check marks and which items can be used.
     void refresh();
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    void retranslate();
     void addChild();
     void renameChild();
     void deleteChild();
@@ -60,6 +65,9 @@ class ChildrenMenu : public QObject {
 // A name as typed: trimmed, without line breaks or control characters, at most 20 characters;
 // empty when nothing is left.
 QString CleanChildName(const QString& typed);
+
+// A child's name as the windows show it: the first child's given name in the language shown.
+QString ShownChildName(const std::string& name);
 
 // A name as a menu item shows it: "&" is not taken for a shortcut mark.
 QString MenuText(const QString& name);

@@ -1,5 +1,6 @@
 #include "PracticeReport.h"
 
+#include "MenuChoices.h"
 #include "ProblemSets.h"
 
 #include <algorithm>
@@ -44,10 +45,6 @@ std::string LocalTime(std::int64_t ms) {
     return text;
 }
 
-std::string LevelName(int levelOffset) {
-    return levelOffset >= 6000 ? "高" : levelOffset >= 3000 ? "中" : "低";
-}
-
 } // namespace
 
 FactStanding StandingOf(const FactCounts& counts) {
@@ -60,10 +57,11 @@ FactStanding StandingOf(const FactCounts& counts) {
     return counts.missed > counts.met ? FactStanding::MostlyMissed : FactStanding::Mixed;
 }
 
-FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts) {
+FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts,
+                       const ProblemSetSource& problemSets) {
     FactGrid grid;
     std::vector<std::pair<FactNumbers, std::string>> facts;
-    ParseProblemSet(ProblemSetText(100 + problemSet), [&](const ProblemItem& item) {
+    ParseProblemSet(ProblemSetTextOf(problemSet, problemSets), [&](const ProblemItem& item) {
         if (const auto numbers = ParseFact(item.question)) {
             facts.emplace_back(*numbers, item.question);
         }
@@ -115,9 +113,10 @@ std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed, 
 }
 
 PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
-                                  std::int64_t startOfTomorrowMs, std::int64_t child) {
+                                  std::int64_t startOfTomorrowMs, std::int64_t child,
+                                  const ProblemSetSource& problemSets) {
     PracticeReport report;
-    report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet, child));
+    report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet, child), problemSets);
     report.lastGames = store.lastGames(problemSet, kChartGames, child);
     report.toPractise = FactsToPractise(store.missedFacts(problemSet, kPractiseGames, child));
     report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs, child);
@@ -129,21 +128,23 @@ PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int
     return report;
 }
 
-std::string ProblemSetName(int problemSet) {
-    static const std::array<const char*, 6> kNames{"",           "演示",       "10以内加法",
-                                                   "10以内减法", "20以内加法", "20以内减法"};
-    return problemSet >= 1 && problemSet <= 5 ? kNames[static_cast<std::size_t>(problemSet)]
-                                              : std::to_string(problemSet);
+std::string ProblemSetName(int problemSet, const TranslateText& toLanguage) {
+    const ProblemSetChoice* choice = FindProblemSetChoice(problemSet);
+    return choice != nullptr ? toLanguage(choice->caption) : std::to_string(problemSet);
 }
 
-std::string OutcomeName(FactOutcome outcome) {
+std::string LevelName(int levelOffset, const TranslateText& toLanguage) {
+    return toLanguage(LevelAt(levelOffset).caption);
+}
+
+std::string OutcomeName(FactOutcome outcome, const TranslateText& toLanguage) {
     switch (outcome) {
     case FactOutcome::Met:
-        return "找到妈妈";
+        return toLanguage(PONDWISE_TRANSLATABLE("PracticeReport", "找到妈妈"));
     case FactOutcome::Missed:
-        return "错过妈妈";
+        return toLanguage(PONDWISE_TRANSLATABLE("PracticeReport", "错过妈妈"));
     case FactOutcome::NoMotherYet:
-        return "还没有妈妈";
+        return toLanguage(PONDWISE_TRANSLATABLE("PracticeReport", "还没有妈妈"));
     }
     return {};
 }
@@ -174,15 +175,35 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string LandingsCsv(PracticeStore& store) {
-    // The byte-order mark is how a spreadsheet knows the Chinese texts are UTF-8.
+std::string ChildName(const std::string& stored, const TranslateText& toLanguage) {
+    static constexpr TranslatableText kFirstChildsName =
+        PONDWISE_TRANSLATABLE("ChildrenMenu", "小朋友");
+    return stored == kFirstChildsName.source ? toLanguage(kFirstChildsName) : stored;
+}
+
+std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage) {
+    // The byte-order mark is how a spreadsheet knows the texts are UTF-8.
     std::string csv = "\xEF\xBB\xBF";
-    csv += "局,题组,级别,时间,题目,答案,结果,孩子\r\n";
-    store.forEachLanding([&csv](const StoredLanding& l) {
-        csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet)) + ',' +
-               LevelName(l.levelOffset) + ',' + LocalTime(l.landedAtMs) + ',' +
-               CsvField(l.question) + ',' + CsvField(l.answer) + ',' + OutcomeName(l.outcome) +
-               ',' + CsvField(l.child) + "\r\n";
+    const std::array<TranslatableText, 8> header{{
+        PONDWISE_TRANSLATABLE("PracticeReport", "局"),
+        PONDWISE_TRANSLATABLE("PracticeReport", "题组"),
+        PONDWISE_TRANSLATABLE("PracticeReport", "级别"),
+        PONDWISE_TRANSLATABLE("PracticeReport", "时间"),
+        PONDWISE_TRANSLATABLE("PracticeReport", "题目"),
+        PONDWISE_TRANSLATABLE("PracticeReport", "答案"),
+        PONDWISE_TRANSLATABLE("PracticeReport", "结果"),
+        PONDWISE_TRANSLATABLE("PracticeReport", "孩子"),
+    }};
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        csv += (i == 0 ? "" : ",") + CsvField(toLanguage(header[i]));
+    }
+    csv += "\r\n";
+    store.forEachLanding([&csv, &toLanguage](const StoredLanding& l) {
+        csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet, toLanguage)) +
+               ',' + CsvField(LevelName(l.levelOffset, toLanguage)) + ',' +
+               LocalTime(l.landedAtMs) + ',' + CsvField(l.question) + ',' + CsvField(l.answer) +
+               ',' + CsvField(OutcomeName(l.outcome, toLanguage)) + ',' +
+               CsvField(ChildName(l.child, toLanguage)) + "\r\n";
     });
     return csv;
 }

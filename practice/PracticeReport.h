@@ -2,6 +2,8 @@
 
 #include "FactKnowledge.h"
 #include "PracticeStore.h"
+#include "ProblemSets.h"
+#include "Translatable.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +33,9 @@ struct FactGrid {
     std::vector<std::vector<std::optional<FactCounts>>> cells;
 };
 
-FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts);
+// The set's items come from `problemSets`, the source the game plays them from.
+FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts,
+                       const ProblemSetSource& problemSets = ProblemSetText);
 
 // The facts most often missed, a miss weighing half as much ten games later; at most `count`.
 std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed,
@@ -50,16 +54,22 @@ struct PracticeReport {
 
 // Today is from `startOfTodayMs` up to before `startOfTomorrowMs`.
 PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
-                                  std::int64_t startOfTomorrowMs, std::int64_t child = kEveryChild);
+                                  std::int64_t startOfTomorrowMs, std::int64_t child = kEveryChild,
+                                  const ProblemSetSource& problemSets = ProblemSetText);
 
-// Names the spreadsheet shows.
-std::string ProblemSetName(int problemSet);
-std::string OutcomeName(FactOutcome outcome);
+// Names the report and the spreadsheet show, through `toLanguage`.
+std::string ProblemSetName(int problemSet, const TranslateText& toLanguage = UntranslatedText);
+std::string OutcomeName(FactOutcome outcome, const TranslateText& toLanguage = UntranslatedText);
+std::string LevelName(int levelOffset, const TranslateText& toLanguage = UntranslatedText);
+// A child's name as stored; the name a first run gives its one child is shown in the language
+// shown, until a parent renames it.
+std::string ChildName(const std::string& stored,
+                      const TranslateText& toLanguage = UntranslatedText);
 
 // Every stored landing as CSV for a spreadsheet: UTF-8 with a byte-order mark, a header row,
 // CR LF line ends, fields quoted where they hold a comma, a quote or a line break. Times are
-// written in the local time zone.
-std::string LandingsCsv(PracticeStore& store);
+// written in the local time zone; the header and the names go through `toLanguage`.
+std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage = UntranslatedText);
 // A text cell: without NUL bytes, an apostrophe before a beginning that a spreadsheet would
 // run as a formula (=, +, -, @, a tab or a CR), quoted where needed.
 std::string CsvField(std::string_view text);

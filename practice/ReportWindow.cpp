@@ -1,10 +1,14 @@
 #include "ReportWindow.h"
 
+#include "ChildrenMenu.h"
+#include "Language.h"
+#include "MenuChoices.h"
 #include "PracticeRecorder.h"
 #include "RecordNotice.h"
 #include "ScoreChart.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QEvent>
@@ -27,8 +31,14 @@ namespace {
 
 constexpr int kStandingRole = Qt::UserRole + 1;
 
+// The legend's order.
+constexpr std::array<FactStanding, 4> kLegendStandings{
+    FactStanding::MetEveryTime, FactStanding::Mixed, FactStanding::MostlyMissed,
+    FactStanding::NotYetSeen};
+
 QString FactDetails(const FactCounts& c) {
-    return QStringLiteral("%1：找到妈妈 %2 次，错过妈妈 %3 次，还没有妈妈 %4 次")
+    return QCoreApplication::translate("ReportWindow",
+                                       "%1：找到妈妈 %2 次，错过妈妈 %3 次，还没有妈妈 %4 次")
         .arg(QString::fromStdString(c.question))
         .arg(c.met)
         .arg(c.missed)
@@ -43,8 +53,8 @@ QLabel* PlainLabel(const QString& text = {}) {
     return label;
 }
 
-QLabel* Heading(const QString& text) {
-    auto* label = PlainLabel(text);
+QLabel* Heading() {
+    auto* label = PlainLabel();
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -101,24 +111,27 @@ QColor ReportWindow::colourOf(FactStanding standing) {
     return {238, 238, 238};
 }
 
-ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidget* parent)
+ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder,
+                           ProblemSetSource problemSets, QWidget* parent)
     : QWidget(parent, Qt::Window),
       store_(std::make_unique<PracticeStore>(recordFile.toStdString())), recorder_(recorder),
       selector_(new QComboBox), childSelector_(new QComboBox), knowledge_(PlainLabel()),
       message_(PlainLabel()), grid_(new QTableWidget), details_(PlainLabel()),
       chart_(new ScoreChart), toPractise_(PlainLabel()), today_(PlainLabel()),
-      export_(new QPushButton(QStringLiteral("导出 CSV…"))) {
-    setWindowTitle(QStringLiteral("练习报告"));
+      export_(new QPushButton), setLabel_(PlainLabel()), childLabel_(PlainLabel()),
+      chartHeading_(Heading()), practiseHeading_(Heading()), problemSets_(std::move(problemSets)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    for (int set = 1; set <= 5; ++set) {
-        selector_->addItem(QString::fromStdString(ProblemSetName(set)), set);
+    for (const ProblemSetChoice& choice : kProblemSetChoices) {
+        selector_->addItem(QString(), choice.number);
     }
+    // Wide enough for the longest name in the language shown, also after a change of language.
+    selector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* top = new QHBoxLayout;
-    top->addWidget(PlainLabel(QStringLiteral("题组：")));
+    top->addWidget(setLabel_);
     top->addWidget(selector_);
     top->addSpacing(16);
-    top->addWidget(PlainLabel(QStringLiteral("孩子：")));
+    top->addWidget(childLabel_);
     childSelector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     top->addWidget(childSelector_);
     top->addStretch();
@@ -130,14 +143,13 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidg
 
     // One label per colour, so that no label needs markup.
     auto* legend = new QHBoxLayout;
-    for (const auto& [standing, text] : {std::pair{FactStanding::MetEveryTime, "每次都找到妈妈"},
-                                         std::pair{FactStanding::Mixed, "有时错过"},
-                                         std::pair{FactStanding::MostlyMissed, "常常错过"},
-                                         std::pair{FactStanding::NotYetSeen, "还没练到"}}) {
+    for (std::size_t i = 0; i < kLegendStandings.size(); ++i) {
+        const FactStanding standing = kLegendStandings[i];
         auto* swatch = PlainLabel(QStringLiteral(" %1 ").arg(symbolOf(standing)));
         swatch->setStyleSheet(QStringLiteral("background: %1;").arg(colourOf(standing).name()));
         legend->addWidget(swatch);
-        legend->addWidget(PlainLabel(QString::fromUtf8(text)));
+        legendLabels_[i] = PlainLabel();
+        legend->addWidget(legendLabels_[i]);
         legend->addSpacing(10);
     }
     legend->addStretch();
@@ -152,14 +164,13 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidg
     grid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     grid_->setStyleSheet(QStringLiteral("QTableWidget::item:selected { border: 2px solid #333; "
                                         "color: black; }"));
-    details_->setText(QStringLiteral("点一道题，看它的次数。"));
 
     auto* bottom = new QHBoxLayout;
     auto* chartBox = new QVBoxLayout;
-    chartBox->addWidget(Heading(QStringLiteral("最近 30 局的得分")));
+    chartBox->addWidget(chartHeading_);
     chartBox->addWidget(chart_);
     auto* practiseBox = new QVBoxLayout;
-    practiseBox->addWidget(Heading(QStringLiteral("最需要练习的题")));
+    practiseBox->addWidget(practiseHeading_);
     toPractise_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     toPractise_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     toPractise_->setMinimumWidth(kFactWidth);
@@ -191,6 +202,30 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder, QWidg
     if (recorder_ != nullptr) {
         recorder_->openRecord();
     }
+    retranslateUi();
+}
+
+// Every text in the language shown; the texts that come with the record are read anew.
+void ReportWindow::retranslateUi() {
+    setWindowTitle(QCoreApplication::translate("ReportWindow", "练习报告"));
+    export_->setText(QCoreApplication::translate("ReportWindow", "导出 CSV…"));
+    setLabel_->setText(QCoreApplication::translate("ReportWindow", "题组："));
+    childLabel_->setText(QCoreApplication::translate("ReportWindow", "孩子："));
+    for (int i = 0; i < selector_->count(); ++i) {
+        selector_->setItemText(i, QString::fromStdString(ProblemSetName(
+                                      selector_->itemData(i).toInt(), CoreTranslator())));
+    }
+    const std::array<QString, 4> legend{
+        QCoreApplication::translate("ReportWindow", "每次都找到妈妈"),
+        QCoreApplication::translate("ReportWindow", "有时错过"),
+        QCoreApplication::translate("ReportWindow", "常常错过"),
+        QCoreApplication::translate("ReportWindow", "还没练到")};
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        legendLabels_[i]->setText(legend[i]);
+    }
+    details_->setText(QCoreApplication::translate("ReportWindow", "点一道题，看它的次数。"));
+    chartHeading_->setText(QCoreApplication::translate("ReportWindow", "最近 30 局的得分"));
+    practiseHeading_->setText(QCoreApplication::translate("ReportWindow", "最需要练习的题"));
     refresh();
 }
 
@@ -198,7 +233,7 @@ bool ReportWindow::recordChecked() {
     if (recorder_ == nullptr || recorder_->state().checked) {
         return true;
     }
-    showNotice(QStringLiteral("正在检查练习记录……"));
+    showNotice(QCoreApplication::translate("ReportWindow", "正在检查练习记录……"));
     waited_ = true;
     for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(export_)}) {
         part->setEnabled(false);
@@ -228,6 +263,8 @@ void ReportWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         refresh();
+    } else if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
     }
 }
 
@@ -253,7 +290,7 @@ void ReportWindow::refresh() {
     }
     if (!opened) {
         showNotice(RecordNotice(recording, false));
-        showGrid(BuildFactGrid(selector_->currentData().toInt(), {}));
+        showGrid(BuildFactGrid(selector_->currentData().toInt(), {}, problemSets_));
         childSelector_->clear();
         knowledge_->clear();
         chart_->setScores({});
@@ -273,16 +310,19 @@ void ReportWindow::refresh() {
     const QDate today = QDate::currentDate();
     const PracticeReport report =
         LoadPracticeReport(*store_, problemSet, today.startOfDay().toMSecsSinceEpoch(),
-                           today.addDays(1).startOfDay().toMSecsSinceEpoch(), child);
-    knowledge_->setText(QStringLiteral("已掌握 %1 / %2（薄弱 %3，还没见过 %4）")
-                            .arg(report.knowledge.known)
-                            .arg(report.knowledge.facts())
-                            .arg(report.knowledge.weak)
-                            .arg(report.knowledge.notYetSeen));
+                           today.addDays(1).startOfDay().toMSecsSinceEpoch(), child, problemSets_);
+    knowledge_->setText(
+        QCoreApplication::translate("ReportWindow", "已掌握 %1 / %2（薄弱 %3，还没见过 %4）")
+            .arg(report.knowledge.known)
+            .arg(report.knowledge.facts())
+            .arg(report.knowledge.weak)
+            .arg(report.knowledge.notYetSeen));
 
     QString note = RecordNotice(recording, true);
     if (!report.anyGame) {
-        note += QStringLiteral("\n还没有练习记录。玩过一局之后，这里会显示每道题做得怎么样。");
+        note += QLatin1Char('\n') +
+                QCoreApplication::translate(
+                    "ReportWindow", "还没有练习记录。玩过一局之后，这里会显示每道题做得怎么样。");
     }
     showNotice(note.trimmed());
 
@@ -298,10 +338,14 @@ void ReportWindow::refresh() {
         // window takes that set's size now.
         QTimer::singleShot(0, this, [this] { adjustSize(); });
     }
-    today_->setText(QStringLiteral("今天：%1 局，%2 分钟，找到妈妈 %3 次")
-                        .arg(report.today.games)
-                        .arg((report.today.playedMs + 30000) / 60000)
-                        .arg(report.today.factsMet));
+    const int games = report.today.games;
+    const auto minutes = static_cast<int>((report.today.playedMs + 30000) / 60000);
+    const int met = report.today.factsMet;
+    today_->setText(
+        QCoreApplication::translate("ReportWindow", "今天：%1，%2，%3")
+            .arg(QCoreApplication::translate("ReportWindow", "%n 局", nullptr, games),
+                 QCoreApplication::translate("ReportWindow", "%n 分钟", nullptr, minutes),
+                 QCoreApplication::translate("ReportWindow", "找到妈妈 %n 次", nullptr, met)));
     keepWithinScreen();
 }
 
@@ -315,8 +359,7 @@ std::int64_t ReportWindow::showChildren(bool firstOpening) {
     childSelector_->clear();
     for (const Child& c : store_->children()) {
         // A combo box shows its items as plain text.
-        childSelector_->addItem(QString::fromStdString(c.name),
-                                QVariant::fromValue<qlonglong>(c.id));
+        childSelector_->addItem(ShownChildName(c.name), QVariant::fromValue<qlonglong>(c.id));
     }
     // A child deleted meanwhile: the first one is shown.
     childSelector_->setCurrentIndex(
@@ -326,7 +369,7 @@ std::int64_t ReportWindow::showChildren(bool firstOpening) {
 
 void ReportWindow::showToPractise(const std::vector<std::string>& facts) {
     if (facts.empty()) {
-        toPractise_->setText(QStringLiteral("（还没有错过的题）"));
+        toPractise_->setText(QCoreApplication::translate("ReportWindow", "（还没有错过的题）"));
         toPractise_->setToolTip({});
         return;
     }
@@ -397,12 +440,13 @@ bool ReportWindow::exportCsv(const QString& file) {
     if (!store_->isOpen()) {
         return false;
     }
-    const std::string csv = LandingsCsv(*store_);
+    const std::string csv = LandingsCsv(*store_, CoreTranslator());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
         !out.commit()) {
-        message_->setText(QStringLiteral("无法写入 %1：%2").arg(file, out.errorString()));
+        message_->setText(QCoreApplication::translate("ReportWindow", "无法写入 %1：%2")
+                              .arg(file, out.errorString()));
         message_->show();
         return false;
     }
@@ -412,7 +456,8 @@ bool ReportWindow::exportCsv(const QString& file) {
 void ReportWindow::chooseExportFile() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("导出 CSV"), QDir(folder).filePath(QStringLiteral("练习记录.csv")),
+        this, QCoreApplication::translate("ReportWindow", "导出 CSV"),
+        QDir(folder).filePath(QCoreApplication::translate("ReportWindow", "练习记录.csv")),
         QStringLiteral("CSV (*.csv)"));
     if (!file.isEmpty()) {
         exportCsv(file);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PracticeReport.h"
+#include "ProblemSets.h"
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class QComboBox;
@@ -24,8 +26,9 @@ class ScoreChart;
 // on its own thread, and says whenever this run's games are not being kept, and why.
 class ReportWindow : public QWidget {
   public:
+    // `problemSets`: where the game finds its sets' texts.
     explicit ReportWindow(QString recordFile, PracticeRecorder* recorder = nullptr,
-                          QWidget* parent = nullptr);
+                          ProblemSetSource problemSets = ProblemSetText, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
     void showSet(int problemSet);
@@ -55,6 +58,7 @@ class ReportWindow : public QWidget {
   private:
     // False while the recorder is still checking the record: refreshed again shortly.
     bool recordChecked();
+    void retranslateUi();
     void showNotice(const QString& text);
     void showToPractise(const std::vector<std::string>& facts);
     // Lists the children anew, keeping the one shown; at the first opening, the one now playing.
@@ -78,6 +82,12 @@ class ReportWindow : public QWidget {
     QLabel* toPractise_;
     QLabel* today_;
     QPushButton* export_;
+    QLabel* setLabel_;
+    QLabel* childLabel_;
+    std::array<QLabel*, 4> legendLabels_{};
+    QLabel* chartHeading_;
+    QLabel* practiseHeading_;
+    ProblemSetSource problemSets_;
 };
 
 } // namespace pondwise

@@ -1,5 +1,7 @@
 #include "ScoreChart.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -13,10 +15,25 @@ const QColor kAxis(150, 150, 150);
 
 ScoreChart::ScoreChart(QWidget* parent) : QWidget(parent) {
     setMinimumSize(kSlots * 9 + 12, 110);
+    setAccessibleDescription(emptyText());
+}
+
+QString ScoreChart::emptyText() {
+    return QCoreApplication::translate("ScoreChart", "还没有玩过这一组");
+}
+
+// Painted anew in the language shown; a screen reader hears what is painted.
+void ScoreChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        setAccessibleDescription(scores_.empty() ? emptyText() : QString());
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ScoreChart::setScores(std::vector<std::int32_t> scores) {
     scores_ = std::move(scores);
+    setAccessibleDescription(scores_.empty() ? emptyText() : QString());
     update();
 }
 
@@ -28,7 +45,7 @@ void ScoreChart::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(kAxis);
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     if (scores_.empty()) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("还没有玩过这一组"));
+        painter.drawText(area, Qt::AlignCenter, emptyText());
         return;
     }
     const std::int32_t best =

@@ -15,7 +15,11 @@ class ScoreChart : public QWidget {
     void setScores(std::vector<std::int32_t> scores);
     [[nodiscard]] const std::vector<std::int32_t>& scores() const { return scores_; }
 
+    // What the chart says while the set has no game yet, in the language shown.
+    static QString emptyText();
+
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

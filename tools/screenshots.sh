@@ -8,6 +8,8 @@
 #   6-scale2-during-game.png  the game at twice the pixel density
 #   7-practice-report.png     the parents' practice report after a few seeded games
 #   8-report-two-children.png the report of a second child, who plays with 多练薄弱题 on
+#   en-1-menu.png, en-2-during-game.png, en-3-leaderboard.png, en-4-rules.png,
+#   en-5-practice-report.png  the same windows in English, the language of an en_US system
 # Without an X display it starts a private Xvfb. The program runs from a temporary copy, so its
 # leaderboard files never land in the build folder, and its practice record and settings stay in
 # that copy's folder too.
@@ -33,8 +35,10 @@ trap cleanup EXIT
 cp build/dev/ui/pondwise "$work/"
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 
+# The program's locale; this script's own stays C.UTF-8 for xdotool.
+game_locale=C.UTF-8
 start_game_window() {
-    "$work/pondwise" 2>/dev/null &
+    LC_ALL=$game_locale "$work/pondwise" 2>/dev/null &
     pid=$!
     win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pondwise$' | head -1)
     xdotool windowfocus --sync "$win"
@@ -133,5 +137,45 @@ xdotool key Return
 report=$(timeout 5 xdotool search --sync --name '^练习报告$' | head -1)
 sleep 0.5
 import -window "$report" "$out/8-report-two-children.png"
+stop_game_window
+
+# The same windows in English.
+game_locale=en_US.UTF-8
+rm -rf "$XDG_CONFIG_HOME"
+start_game_window
+choose_demonstration
+# From the screen: the open menu is a window of its own.
+import -window root -crop 430x545+133+0 "$out/en-1-menu.png"
+xdotool key Return
+play_a_few_pairs
+shoot en-2-during-game
+for _ in $(seq 1 40); do
+    timeout 0.1 xdotool search --name '^Best scores$' >/dev/null 2>&1 && break
+    drop_pair 0
+done
+board=$(timeout 5 xdotool search --sync --name '^Best scores$' | head -1)
+sleep 0.3
+import -window "$board" "$out/en-3-leaderboard.png"
+xdotool windowfocus --sync "$win"
+xdotool key alt
+sleep 0.2
+xdotool key Return Right Right
+sleep 0.3
+xdotool key Return
+rules=$(timeout 5 xdotool search --sync --name '^How to play$' | head -1)
+sleep 0.3
+import -window "$rules" "$out/en-4-rules.png"
+stop_game_window
+rm -rf "$XDG_DATA_HOME"
+build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 5 >/dev/null
+start_game_window
+xdotool key alt
+sleep 0.2
+xdotool key Return Left
+sleep 0.3
+xdotool key Return
+report=$(timeout 5 xdotool search --sync --name '^Practice report$' | head -1)
+sleep 0.5
+import -window "$report" "$out/en-5-practice-report.png"
 stop_game_window
 echo "Screenshots in $out/"

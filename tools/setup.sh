@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config clang-format
   # Qt 6: widgets, the xcb and offscreen platforms; sound through the PulseAudio client library
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpulse-dev
+  # the languages: Qt's translation tools, and Qt's own dialogs in Chinese
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   # the font configuration, read ahead of the first caption
   libfontconfig-dev
   # the practice record

@@ -4,12 +4,15 @@
 #include "BoardView.h"
 #include "CheckMarkStyle.h"
 #include "Form3.h"
+#include "Language.h"
 #include "Layout.h"
+#include "MenuChoices.h"
 #include "SoundPlayer.h"
 #include "SoundSetting.h"
 #include "catalogue/AssetCatalogue.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,12 +22,6 @@
 #include <QTimer>
 
 namespace pondwise {
-
-namespace {
-const std::array<const char*, 6> kStartCaptions{nullptr,      "演示",       "10以内加法",
-                                                "10以内减法", "20以内加法", "20以内减法"};
-const std::array<const char*, 3> kLevelCaptions{"低", "中", "高"};
-} // namespace
 
 Form1::Form1(SoundPlayer& sounds, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,47 +76,98 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::createMenus() {
     auto* checkMarks = new CheckMarkStyle;
     checkMarks->setParent(this);
-    QMenu* beg = menuBar()->addMenu(QStringLiteral("开始"));
-    beg->setStyle(checkMarks);
-    for (int index = 1; index <= 5; ++index) {
-        QAction* item = beg->addAction(QString::fromUtf8(kStartCaptions[index]));
+    startMenu_ = menuBar()->addMenu(QString());
+    startMenu_->setStyle(checkMarks);
+    for (const ProblemSetChoice& choice : kProblemSetChoices) {
+        const int index = choice.number;
+        QAction* item = startMenu_->addAction(QString());
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, index] { chooseProblemSet(index); });
         startItems_[static_cast<std::size_t>(index)] = item;
     }
-    QMenu* jj = menuBar()->addMenu(QStringLiteral("级别设置"));
-    jj->setStyle(checkMarks);
+    levelMenu_ = menuBar()->addMenu(QString());
+    levelMenu_->setStyle(checkMarks);
     for (std::size_t level = 0; level < levels_.size(); ++level) {
-        QAction* item = jj->addAction(QString::fromUtf8(kLevelCaptions[level]));
+        QAction* item = levelMenu_->addAction(QString());
         item->setCheckable(true);
         connect(item, &QAction::triggered, this,
                 [this, level] { chooseLevel(static_cast<int>(level)); });
         levels_[level] = item;
     }
-    QMenu* helpM = menuBar()->addMenu(QStringLiteral("帮助"));
-    howToPlay_ = helpM->addAction(QStringLiteral("玩法"));
+    helpMenu_ = menuBar()->addMenu(QString());
+    howToPlay_ = helpMenu_->addAction(QString());
     connect(howToPlay_, &QAction::triggered, this, &Form1::showRules);
     createParentsMenu(checkMarks);
+    retranslateUi();
 }
 
-// Beyond the game itself, for the grown-ups: the practice report and the sound switch, which
-// starts as last chosen.
+// Beyond the game itself, for the grown-ups: the practice report, the sound switch, which
+// starts as last chosen, and the language.
 void Form1::createParentsMenu(QStyle* checkMarks) {
-    QMenu* parents = menuBar()->addMenu(QStringLiteral("家长"));
-    parents_ = parents;
-    parents->setStyle(checkMarks);
-    report_ = parents->addAction(QStringLiteral("练习报告…"));
+    parents_ = menuBar()->addMenu(QString());
+    parents_->setStyle(checkMarks);
+    report_ = parents_->addAction(QString());
     connect(report_, &QAction::triggered, this, [this] {
         if (openReport_) {
             openReport_();
         }
     });
-    sound_ = parents->addAction(QStringLiteral("声音"));
+    sound_ = parents_->addAction(QString());
     sound_->setCheckable(true);
     const bool on = soundSwitchedOn();
     sound_->setChecked(on);
     sounds_.setMuted(!on);
     connect(sound_, &QAction::toggled, this, &Form1::switchSound);
+    createLanguageMenu(parents_, checkMarks);
+}
+
+// Each language is named in itself, and the menu in both, so that whoever cannot read the
+// language shown still finds their own.
+void Form1::createLanguageMenu(QMenu* parents, QStyle* checkMarks) {
+    QMenu* languages = parents->addMenu(QStringLiteral("语言 / Language"));
+    languages->setStyle(checkMarks);
+    auto* oneOf = new QActionGroup(this);
+    const std::array<std::pair<Language, QString>, 2> names{
+        std::pair{Language::Chinese, QStringLiteral("中文")},
+        std::pair{Language::English, QStringLiteral("English")}};
+    for (const auto& [language, name] : names) {
+        QAction* item = languages->addAction(name);
+        item->setCheckable(true);
+        item->setActionGroup(oneOf);
+        item->setChecked(ShownLanguage() == language);
+        connect(item, &QAction::triggered, this, [language] {
+            RememberLanguage(language);
+            ShowLanguage(language);
+        });
+        languageItems_[static_cast<std::size_t>(language)] = item;
+    }
+}
+
+// Every text of the window in the language shown; run again whenever the language changes.
+void Form1::retranslateUi() {
+    startMenu_->setTitle(QCoreApplication::translate("Form1", "开始"));
+    for (const ProblemSetChoice& choice : kProblemSetChoices) {
+        startItems_[static_cast<std::size_t>(choice.number)]->setText(Translated(choice.caption));
+    }
+    levelMenu_->setTitle(QCoreApplication::translate("Form1", "级别设置"));
+    for (std::size_t level = 0; level < levels_.size(); ++level) {
+        levels_[level]->setText(Translated(kLevelChoices[level].caption));
+    }
+    helpMenu_->setTitle(QCoreApplication::translate("Form1", "帮助"));
+    howToPlay_->setText(QCoreApplication::translate("Form1", "玩法"));
+    parents_->setTitle(QCoreApplication::translate("Form1", "家长"));
+    report_->setText(QCoreApplication::translate("Form1", "练习报告…"));
+    sound_->setText(QCoreApplication::translate("Form1", "声音"));
+    for (const Language language : {Language::Chinese, Language::English}) {
+        languageItems_[static_cast<std::size_t>(language)]->setChecked(ShownLanguage() == language);
+    }
+}
+
+void Form1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void Form1::switchSound(bool on) {

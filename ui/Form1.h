@@ -54,7 +54,13 @@ class Form1 : public QMainWindow {
     void chooseLevel(int level);
     void showRules();
 
+    // The language items: Chinese, then English.
+    [[nodiscard]] QAction* languageItem(int language) const {
+        return languageItems_.at(static_cast<std::size_t>(language));
+    }
+
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,18 +68,24 @@ class Form1 : public QMainWindow {
     void build();
     void createMenus();
     void createParentsMenu(QStyle* checkMarks);
+    void createLanguageMenu(QMenu* parents, QStyle* checkMarks);
+    void retranslateUi();
     void switchSound(bool on);
     void showModel();
 
     QtPlatform platform_;
     Game game_;
     BoardView* board_;
+    QMenu* startMenu_ = nullptr; // beg
+    QMenu* levelMenu_ = nullptr; // jj
+    QMenu* helpMenu_ = nullptr;  // helpM
+    QMenu* parents_ = nullptr;
     std::array<QAction*, 6> startItems_{}; // b1
     std::array<QAction*, 3> levels_{};
     QAction* howToPlay_ = nullptr; // Mhow
     QAction* report_ = nullptr;
     QAction* sound_ = nullptr;
-    QMenu* parents_ = nullptr;
+    std::array<QAction*, 2> languageItems_{};
     SoundPlayer& sounds_;
     std::function<void()> openReport_;
     QPointer<Form3> rules_;

@@ -3,6 +3,8 @@
 #include "Layout.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 
 namespace pondwise {
@@ -12,7 +14,6 @@ Form3::Form3(std::function<void()> onUnload)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Label1_(new QLabel(QStringLiteral("Label1"), this)), onUnload_(std::move(onUnload)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8(layout::kRulesTitle));
     setFixedSize(layout::kRulesClientSize);
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -28,16 +29,31 @@ Form3::Form3(std::function<void()> onUnload)
 }
 
 QString Form3::rulesText() {
-    return QStringLiteral("游戏目的：帮助儿童提高口算能力。") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己"
-                          "的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头"
-                          "调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起"
-                          "游走。");
+    return QCoreApplication::translate("Form3", "游戏目的：帮助儿童提高口算能力。") +
+           QStringLiteral("\r\n\r\n") +
+           QCoreApplication::translate(
+               "Form3", "游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己"
+                        "的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头"
+                        "调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起"
+                        "游走。");
 }
 
 void Form3::Form_Load() {
     move(layout::kRulesPlace);
+    retranslateUi();
+}
+
+void Form3::retranslateUi() {
+    setWindowTitle(QCoreApplication::translate("Form3", "玩法"));
     Label1_->setText(rulesText());
+}
+
+// An open window follows a change of language at once.
+void Form3::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QWidget::changeEvent(event);
 }
 
 void Form3::closeEvent(QCloseEvent* event) {

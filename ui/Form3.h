@@ -19,10 +19,12 @@ class Form3 : public QWidget {
     [[nodiscard]] QLabel* rulesLabel() const { return Label1_; }
 
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void Form_Load();
+    void retranslateUi();
 
     QLabel* Label1_;
     std::function<void()> onUnload_;

@@ -67,7 +67,6 @@ inline constexpr FontChoice kQuestionFont{{"幼圆", kFallbackFace}, 12, true};
 inline constexpr QRgb kQuestionText = qRgb(255, 0, 0);
 
 // --- Rules window --------------------------------------------------------------------------
-inline constexpr const char* kRulesTitle = "玩法";
 inline constexpr QRgb kRulesBackground = qRgb(255, 255, 255);
 inline constexpr QSize kRulesClientSize{344, 253};
 // (2200, 2000) twips: the outer top-left corner.

@@ -3,6 +3,7 @@
 #include "FirstFrameWarmUp.h"
 #include "Form1.h"
 #include "Form2.h"
+#include "Language.h"
 #include "Layout.h"
 #include "LeaderboardFolder.h"
 #include "PracticeFolder.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     // The desktop entry it is installed with, so that a Wayland desktop gives its windows the
     // launcher's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.pondwise.Pondwise"));
+    // The player's choice, else the system's language; before any window is made.
+    pondwise::ShowLanguage(pondwise::StartingLanguage());
 
     // One player for every window: a new sound cuts off the one still playing, whoever started
     // it.

@@ -62,6 +62,18 @@ TEST(ReportModelTest, TheGridHasACellForEachFactOfTheSet) {
     EXPECT_EQ(set4.cells[0][7]->missed, 1);
 }
 
+// The report shows the facts of the sets the game plays, wherever their texts come from.
+TEST(ReportModelTest, TheGridFollowsTheGamesOwnProblemSets) {
+    const ProblemSetSource own = [](int number) -> std::string_view {
+        return number == 102 ? "3+4=7,5+4=9" : ProblemSetText(number);
+    };
+    const FactGrid grid = BuildFactGrid(2, {FactCounts{"5+4", 2, 0, 0}}, own);
+    EXPECT_EQ(grid.rows, (std::vector<int>{3, 5}));
+    EXPECT_EQ(grid.columns, (std::vector<int>{4}));
+    ASSERT_TRUE(grid.cells[1][0].has_value());
+    EXPECT_EQ(grid.cells[1][0]->met, 2);
+}
+
 // A fact missed often long ago ranks below one missed a few times lately.
 TEST(ReportModelTest, FactsToPractiseWeighRecentGamesMore) {
     std::vector<MissedFact> missed;

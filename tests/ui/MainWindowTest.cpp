@@ -125,7 +125,8 @@ class MainWindowTest : public QObject {
                  (QStringList{"演示", "10以内加法", "10以内减法", "20以内加法", "20以内减法"}));
         QCOMPARE(captionsOf(menus[1]->menu()->actions()), (QStringList{"低", "中", "高"}));
         QCOMPARE(captionsOf(menus[2]->menu()->actions()), QStringList{"玩法"});
-        QCOMPARE(captionsOf(menus[3]->menu()->actions()), (QStringList{"练习报告…", "声音"}));
+        QCOMPARE(captionsOf(menus[3]->menu()->actions()),
+                 (QStringList{"练习报告…", "声音", "语言 / Language"}));
         QVERIFY(!window_->practiceReportItem()->isCheckable());
         QVERIFY(window_->soundItem()->isCheckable());
         QVERIFY(window_->soundItem()->isChecked());

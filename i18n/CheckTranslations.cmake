@@ -1,0 +1,30 @@
+# Runs lupdate over the sources into a copy of each translation file and fails when the copy
+# has a message without its translation (a new or changed text) or one whose text is gone.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(problems "")
+foreach(ts IN LISTS TS_FILES)
+    get_filename_component(name ${ts} NAME)
+    set(copy ${WORK_DIR}/${name})
+    file(COPY_FILE ${ts} ${copy})
+    execute_process(COMMAND ${LUPDATE} ${LUPDATE_OPTIONS} @${SOURCE_LIST} -ts ${copy}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "lupdate failed on ${name}:\n${output}")
+    endif()
+    file(STRINGS ${copy} lines ENCODING UTF-8)
+    set(source "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "<source>(.*)</source>")
+            set(source "${CMAKE_MATCH_1}")
+        elseif(line MATCHES "type=\"(unfinished|vanished|obsolete)\"")
+            string(APPEND problems "  ${name}: ${CMAKE_MATCH_1}: ${source}\n")
+        endif()
+    endforeach()
+endforeach()
+if(problems)
+    message(FATAL_ERROR "Translations are not up to date with the sources. Run\n"
+        "  cmake --build <build folder> --target update_translations\n"
+        "and translate what it marks unfinished; remove what it marks vanished:\n${problems}")
+endif()
+file(TOUCH ${STAMP})

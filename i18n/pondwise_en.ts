@@ -1,0 +1,361 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>ChildrenMenu</name>
+    <message>
+        <source>小朋友</source>
+        <translation>Little one</translation>
+    </message>
+    <message>
+        <source>名字：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>孩子</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>添加孩子…</source>
+        <translation>Add a child…</translation>
+    </message>
+    <message>
+        <source>改名…</source>
+        <translation>Rename…</translation>
+    </message>
+    <message>
+        <source>删除…</source>
+        <translation>Delete…</translation>
+    </message>
+    <message>
+        <source>多练薄弱题</source>
+        <translation>Practise weak facts</translation>
+    </message>
+    <message>
+        <source>添加孩子</source>
+        <translation>Add a child</translation>
+    </message>
+    <message>
+        <source>改名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>删除“%1”和他/她的全部练习记录？这不能撤销。</source>
+        <translation>Delete “%1” and all of their practice? This cannot be undone.</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>级别设置</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>玩法</source>
+        <translation>How to play</translation>
+    </message>
+    <message>
+        <source>家长</source>
+        <translation>Parents</translation>
+    </message>
+    <message>
+        <source>练习报告…</source>
+        <translation>Practice report…</translation>
+    </message>
+    <message>
+        <source>声音</source>
+        <translation>Sound</translation>
+    </message>
+</context>
+<context>
+    <name>Form2</name>
+    <message>
+        <source>排行榜</source>
+        <translation>Best scores</translation>
+    </message>
+    <message>
+        <source>恭喜恭喜!您上榜了。您的大名:</source>
+        <translation>Well done! Type your name:</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>无法保存排行榜</source>
+        <translation>Cannot save the scores</translation>
+    </message>
+</context>
+<context>
+    <name>Form3</name>
+    <message>
+        <source>游戏目的：帮助儿童提高口算能力。</source>
+        <translation>What it is for: it helps children get quick at sums in their heads.</translation>
+    </message>
+    <message>
+        <source>游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起游走。</source>
+        <translation>How to play: each little tadpole carries a sum from the frog mothers. A tadpole that gets its sum right finds its own mother; if it cannot, its mother tells it the answer. Move the tadpoles with the arrow keys (up, down, left and right) so that each one touches its own mother. When it finds the right one, the tadpole and its mother swim away together.</translation>
+    </message>
+    <message>
+        <source>玩法</source>
+        <translation>How to play</translation>
+    </message>
+</context>
+<context>
+    <name>Levels</name>
+    <message>
+        <source>低</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Fast</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeReport</name>
+    <message>
+        <source>局</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>题组</source>
+        <translation>Problem set</translation>
+    </message>
+    <message>
+        <source>级别</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>题目</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>答案</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>找到妈妈</source>
+        <translation>found its mother</translation>
+    </message>
+    <message>
+        <source>错过妈妈</source>
+        <translation>missed its mother</translation>
+    </message>
+    <message>
+        <source>还没有妈妈</source>
+        <translation>no mother yet</translation>
+    </message>
+    <message>
+        <source>孩子</source>
+        <translation>Child</translation>
+    </message>
+</context>
+<context>
+    <name>ProblemSets</name>
+    <message>
+        <source>演示</source>
+        <translation>Demo</translation>
+    </message>
+    <message>
+        <source>10以内加法</source>
+        <translation>Adding within 10</translation>
+    </message>
+    <message>
+        <source>10以内减法</source>
+        <translation>Taking away within 10</translation>
+    </message>
+    <message>
+        <source>20以内加法</source>
+        <translation>Adding within 20</translation>
+    </message>
+    <message>
+        <source>20以内减法</source>
+        <translation>Taking away within 20</translation>
+    </message>
+</context>
+<context>
+    <name>RecordNotice</name>
+    <message>
+        <source>练习记录文件是只读的</source>
+        <translation>the practice record file is read-only</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>练习记录已损坏，也无法移到一旁</source>
+        <translation>the practice record is damaged and cannot be moved aside</translation>
+    </message>
+    <message>
+        <source>练习记录是较新版本的 Pondwise 写的</source>
+        <translation>the practice record was written by a newer version of Pondwise</translation>
+    </message>
+    <message>
+        <source>练习记录是一个符号链接，游戏不会跟随它</source>
+        <translation>the practice record is a symbolic link, which the game does not follow</translation>
+    </message>
+    <message>
+        <source>练习记录的位置上不是一个文件</source>
+        <translation>something other than a file is where the practice record belongs</translation>
+    </message>
+    <message>
+        <source>无法写入练习记录</source>
+        <translation>the practice record cannot be written</translation>
+    </message>
+    <message>
+        <source>原来的练习记录已损坏，已另存为 %1，并重新开始记录。</source>
+        <translation>The old practice record was damaged. It has been kept as %1, and a new record has begun.</translation>
+    </message>
+    <message>
+        <source>无法打开练习记录，这次的游戏不会被记下。
+原因：%1。
+%2</source>
+        <translation>The practice record cannot be opened, so these games are not being kept.
+Why: %1.
+%2</translation>
+    </message>
+    <message>
+        <source>这次的游戏没有被记下：%1。
+%2</source>
+        <translation>These games are not being kept: %1.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportWindow</name>
+    <message>
+        <source>%1：找到妈妈 %2 次，错过妈妈 %3 次，还没有妈妈 %4 次</source>
+        <translation>%1: found its mother %2 times, missed her %3 times, no mother yet %4 times</translation>
+    </message>
+    <message>
+        <source>练习报告</source>
+        <translation>Practice report</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>题组：</source>
+        <translation>Problem set:</translation>
+    </message>
+    <message>
+        <source>每次都找到妈妈</source>
+        <translation>Found its mother every time</translation>
+    </message>
+    <message>
+        <source>有时错过</source>
+        <translation>Sometimes missed</translation>
+    </message>
+    <message>
+        <source>常常错过</source>
+        <translation>Often missed</translation>
+    </message>
+    <message>
+        <source>还没练到</source>
+        <translation>Not practised yet</translation>
+    </message>
+    <message>
+        <source>点一道题，看它的次数。</source>
+        <translation>Click a sum to see how it has gone.</translation>
+    </message>
+    <message>
+        <source>最近 30 局的得分</source>
+        <translation>Scores of the last 30 games</translation>
+    </message>
+    <message>
+        <source>最需要练习的题</source>
+        <translation>Sums to practise most</translation>
+    </message>
+    <message>
+        <source>正在检查练习记录……</source>
+        <translation>Checking the practice record…</translation>
+    </message>
+    <message>
+        <source>还没有练习记录。玩过一局之后，这里会显示每道题做得怎么样。</source>
+        <translation>No practice yet. After a game, this shows how each sum has gone.</translation>
+    </message>
+    <message>
+        <source>今天：%1，%2，%3</source>
+        <translation>Today: %1, %2, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>（还没有错过的题）</source>
+        <translation>(no sums missed yet)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>练习记录.csv</source>
+        <translation>practice-record.csv</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 局</source>
+        <translation>
+            <numerusform>%n game</numerusform>
+            <numerusform>%n games</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>找到妈妈 %n 次</source>
+        <translation>
+            <numerusform>%n mother found</numerusform>
+            <numerusform>%n mothers found</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>孩子：</source>
+        <translation>Child:</translation>
+    </message>
+    <message>
+        <source>已掌握 %1 / %2（薄弱 %3，还没见过 %4）</source>
+        <translation>Known %1 / %2 (weak %3, not yet seen %4)</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreChart</name>
+    <message>
+        <source>还没有玩过这一组</source>
+        <translation>No games of this set yet</translation>
+    </message>
+</context>
+</TS>
