@@ -58,48 +58,49 @@ QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
 Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Labt(MakePlainLabel(this)), Text1(new QLineEdit(this)), Command1(new QPushButton(this)),
-      folders_(std::move(folders)), playSound_(std::move(playSound)) {
+      titleLabel(MakePlainLabel(this)), nameBox(new QLineEdit(this)),
+      confirmButton(new QPushButton(this)), folders_(std::move(folders)),
+      playSound_(std::move(playSound)) {
     setFixedSize(layout::kClientWidth, layout::kClientHeight);
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, Qt::white);
 
-    Labt->setGeometry(layout::kLabt);
-    Labt->setFont(TitleFont());
-    Labt->setAlignment(Qt::AlignCenter);
-    Labt->setAutoFillBackground(true);
-    SetColour(Labt, QPalette::WindowText, QColor(255, 0, 0));
+    titleLabel->setGeometry(layout::kLabt);
+    titleLabel->setFont(TitleFont());
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setAutoFillBackground(true);
+    SetColour(titleLabel, QPalette::WindowText, QColor(255, 0, 0));
 
-    Text1->setGeometry(layout::kText1);
-    Command1->setGeometry(layout::kCommand1);
-    setTabOrder(Text1, Command1);
+    nameBox->setGeometry(layout::kText1);
+    confirmButton->setGeometry(layout::kCommand1);
+    setTabOrder(nameBox, confirmButton);
 
     for (int i = 0; i < kListLength; ++i) {
-        Label1[i] = MakeRowLabel(this, layout::kNameLeft, layout::kNameWidth);
-        Label2[i] = MakeRowLabel(this, layout::kScoreLeft, layout::kScoreWidth);
+        nameLabels[i] = MakeRowLabel(this, layout::kNameLeft, layout::kNameWidth);
+        scoreLabels[i] = MakeRowLabel(this, layout::kScoreLeft, layout::kScoreWidth);
     }
-    Label1[0]->setText(QStringLiteral("Label1"));
-    Label2[0]->setText(QStringLiteral("Label2"));
+    nameLabels[0]->setText(QStringLiteral("Label1"));
+    scoreLabels[0]->setText(QStringLiteral("Label2"));
 
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(confirmButton, &QPushButton::clicked, this, &Form2::confirmName);
     // Enter in the name box counts as the button.
-    connect(Text1, &QLineEdit::returnPressed, this, &Form2::Command1_Click);
+    connect(nameBox, &QLineEdit::returnPressed, this, &Form2::confirmName);
 
     RestoreDesignedState();
 }
 
 void Form2::retranslateUi() {
     setWindowTitle(texts::Caption());
-    Command1->setText(texts::Confirm());
+    confirmButton->setText(texts::Confirm());
     switch (titleLine_) {
     case TitleLine::Congratulation:
-        Labt->setText(texts::Congratulation());
+        titleLabel->setText(texts::Congratulation());
         break;
     case TitleLine::ListOnly:
-        Labt->setText(texts::ListOnly());
+        titleLabel->setText(texts::ListOnly());
         break;
     case TitleLine::CannotSave:
-        Labt->setText(texts::CannotSave());
+        titleLabel->setText(texts::CannotSave());
         break;
     }
 }
@@ -120,7 +121,7 @@ void Form2::changeEvent(QEvent* event) {
 void Form2::ShowResult(int listNo, std::int32_t newScore) {
     ListNo = static_cast<std::int16_t>(listNo);
     NewScore = newScore;
-    Form_Load();
+    loadList();
     // A window that is open already is opened anew, as at the first result: a window system
     // gives the keyboard to a window that opens, where it may refuse it to one that only asks.
     if (isVisible() && !isActiveWindow()) {
@@ -131,7 +132,7 @@ void Form2::ShowResult(int listNo, std::int32_t newScore) {
     activateWindow();
 }
 
-void Form2::Form_Load() {
+void Form2::loadList() {
     // A window that is loaded anew starts from its design, also when it was open already.
     RestoreDesignedState();
     List.ListPath = ListFilePath(QFile::encodeName(folders_.lists).toStdString(), ListNo);
@@ -143,8 +144,8 @@ void Form2::Form_Load() {
     case ReadOutcome::Read: {
         List.Rank(NewScore);
         const bool entersList = List.NewPos != -1;
-        Text1->setEnabled(entersList);
-        Command1->setEnabled(entersList);
+        nameBox->setEnabled(entersList);
+        confirmButton->setEnabled(entersList);
         showTitleLine(entersList ? TitleLine::Congratulation : TitleLine::ListOnly);
         break;
     }
@@ -160,19 +161,19 @@ void Form2::Form_Load() {
     }
 
     ShowRows();
-    if (Text1->isEnabled()) {
-        Text1->setFocus();
+    if (nameBox->isEnabled()) {
+        nameBox->setFocus();
     }
     if (playSound_) {
         playSound_(kOpeningSound);
     }
 }
 
-void Form2::Command1_Click() {
-    if (Text1->text().isEmpty() || List.NewPos < 0) {
+void Form2::confirmName() {
+    if (nameBox->text().isEmpty() || List.NewPos < 0) {
         return;
     }
-    if (!List.Rewrite(Text1->text().toStdString(), NewScore)) {
+    if (!List.Rewrite(nameBox->text().toStdString(), NewScore)) {
         showTitleLine(TitleLine::CannotSave);
         return;
     }
@@ -181,18 +182,18 @@ void Form2::Command1_Click() {
 
 void Form2::RestoreDesignedState() {
     showTitleLine(TitleLine::Congratulation);
-    Text1->clear();
-    Text1->setEnabled(true);
-    Command1->setEnabled(true);
+    nameBox->clear();
+    nameBox->setEnabled(true);
+    confirmButton->setEnabled(true);
 }
 
 void Form2::ShowRows() {
     for (int i = 0; i < kListLength; ++i) {
         const int top = layout::kFirstRowTop + layout::kRowPitch * i;
-        Label1[i]->setText(QString::fromStdString(List.Entries.ListNames[i]));
-        Label1[i]->move(layout::kNameLeft, top);
-        Label2[i]->setText(QString::number(List.Entries.ListScores[i]));
-        Label2[i]->move(layout::kScoreLeft, top);
+        nameLabels[i]->setText(QString::fromStdString(List.Entries.ListNames[i]));
+        nameLabels[i]->move(layout::kNameLeft, top);
+        scoreLabels[i]->setText(QString::number(List.Entries.ListScores[i]));
+        scoreLabels[i]->move(layout::kScoreLeft, top);
     }
 }
 

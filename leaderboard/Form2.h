@@ -31,18 +31,20 @@ class Form2 : public QWidget {
     // window without waiting for it.
     void ShowResult(int listNo, std::int32_t newScore);
 
-    void Form_Load();
-    void Command1_Click();
+    // Loads the list of `ListNo` for `NewScore` and shows it, the window as designed.
+    void loadList();
+    // The name typed goes into the list, which is written; then the window closes.
+    void confirmName();
 
     std::int16_t ListNo = 0;
     std::int32_t NewScore = 0;
     Leaderboard List;
 
-    QLabel* Labt;
-    QLineEdit* Text1;
-    QPushButton* Command1;
-    std::array<QLabel*, kListLength> Label1{};
-    std::array<QLabel*, kListLength> Label2{};
+    QLabel* titleLabel;                             // Labt: the line above the name box
+    QLineEdit* nameBox;                             // Text1
+    QPushButton* confirmButton;                     // Command1
+    std::array<QLabel*, kListLength> nameLabels{};  // Label1: the names of the list
+    std::array<QLabel*, kListLength> scoreLabels{}; // Label2: their scores
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -12,7 +12,7 @@ namespace pondwise {
 Form3::Form3(std::function<void()> onUnload)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Label1_(new QLabel(QStringLiteral("Label1"), this)), onUnload_(std::move(onUnload)) {
+      rulesLabel_(new QLabel(QStringLiteral("Label1"), this)), onUnload_(std::move(onUnload)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(layout::kRulesClientSize);
     setAutoFillBackground(true);
@@ -20,12 +20,12 @@ Form3::Form3(std::function<void()> onUnload)
     white.setColor(QPalette::Window, QColor(layout::kRulesBackground));
     setPalette(white);
 
-    Label1_->setGeometry(layout::kRulesLabel);
+    rulesLabel_->setGeometry(layout::kRulesLabel);
     // Shown as it is written, never read as markup.
-    Label1_->setTextFormat(Qt::PlainText);
-    Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1_->setWordWrap(true);
-    Form_Load();
+    rulesLabel_->setTextFormat(Qt::PlainText);
+    rulesLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rulesLabel_->setWordWrap(true);
+    placeAndTranslate();
 }
 
 QString Form3::rulesText() {
@@ -38,14 +38,14 @@ QString Form3::rulesText() {
                         "游走。");
 }
 
-void Form3::Form_Load() {
+void Form3::placeAndTranslate() {
     move(layout::kRulesPlace);
     retranslateUi();
 }
 
 void Form3::retranslateUi() {
     setWindowTitle(QCoreApplication::translate("Form3", "玩法"));
-    Label1_->setText(rulesText());
+    rulesLabel_->setText(rulesText());
 }
 
 // An open window follows a change of language at once.

@@ -16,17 +16,17 @@ class Form3 : public QWidget {
 
     // The aim of the game, an empty line, and how to play.
     static QString rulesText();
-    [[nodiscard]] QLabel* rulesLabel() const { return Label1_; }
+    [[nodiscard]] QLabel* rulesLabel() const { return rulesLabel_; }
 
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void Form_Load();
+    void placeAndTranslate();
     void retranslateUi();
 
-    QLabel* Label1_;
+    QLabel* rulesLabel_; // Label1
     std::function<void()> onUnload_;
 };
 

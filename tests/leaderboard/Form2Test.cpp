@@ -108,22 +108,22 @@ class Form2Test : public QObject {
         QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(form->autoFillBackground());
 
-        QCOMPARE(form->Labt->geometry(), QRect(24, 16, 217, 25));
-        QCOMPARE(form->Labt->font().pointSize(), 9);
-        QVERIFY(form->Labt->font().bold());
-        QCOMPARE(form->Labt->font().families().value(0), QStringLiteral("宋体"));
-        QCOMPARE(form->Labt->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(form->Labt->alignment(), Qt::AlignCenter);
-        QCOMPARE(form->Text1->geometry(), QRect(24, 40, 217, 25));
-        QCOMPARE(form->Command1->geometry(), QRect(256, 40, 41, 25));
-        QCOMPARE(form->Command1->text(), QStringLiteral("确认"));
+        QCOMPARE(form->titleLabel->geometry(), QRect(24, 16, 217, 25));
+        QCOMPARE(form->titleLabel->font().pointSize(), 9);
+        QVERIFY(form->titleLabel->font().bold());
+        QCOMPARE(form->titleLabel->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(form->titleLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(form->titleLabel->alignment(), Qt::AlignCenter);
+        QCOMPARE(form->nameBox->geometry(), QRect(24, 40, 217, 25));
+        QCOMPARE(form->confirmButton->geometry(), QRect(256, 40, 41, 25));
+        QCOMPARE(form->confirmButton->text(), QStringLiteral("确认"));
 
         form->ShowResult(1, 5);
         for (int i = 0; i < 10; ++i) {
-            QCOMPARE(form->Label1[i]->geometry(), QRect(24, 80 + 24 * i, 81, 25));
-            QCOMPARE(form->Label2[i]->geometry(), QRect(152, 80 + 24 * i, 89, 25));
-            QVERIFY(form->Label1[i]->isVisible());
-            QVERIFY(form->Label2[i]->isVisible());
+            QCOMPARE(form->nameLabels[i]->geometry(), QRect(24, 80 + 24 * i, 81, 25));
+            QCOMPARE(form->scoreLabels[i]->geometry(), QRect(152, 80 + 24 * i, 89, 25));
+            QVERIFY(form->nameLabels[i]->isVisible());
+            QVERIFY(form->scoreLabels[i]->isVisible());
         }
     }
 
@@ -131,16 +131,16 @@ class Form2Test : public QObject {
         form->ShowResult(3, 0);
         QCOMPARE(listBytes(3), TenLines("0,0"));
         QVERIFY(form->isVisible());
-        QCOMPARE(form->Labt->text(), kCongratulation);
-        QVERIFY(form->Text1->isEnabled());
-        QVERIFY(form->Command1->isEnabled());
-        QCOMPARE(form->focusWidget(), form->Text1);
-        QCOMPARE(rowTexts(form->Label1), QStringList(10, QStringLiteral("0")));
-        QCOMPARE(rowTexts(form->Label2), QStringList(10, QStringLiteral("0")));
+        QCOMPARE(form->titleLabel->text(), kCongratulation);
+        QVERIFY(form->nameBox->isEnabled());
+        QVERIFY(form->confirmButton->isEnabled());
+        QCOMPARE(form->focusWidget(), form->nameBox);
+        QCOMPARE(rowTexts(form->nameLabels), QStringList(10, QStringLiteral("0")));
+        QCOMPARE(rowTexts(form->scoreLabels), QStringList(10, QStringLiteral("0")));
         QCOMPARE(sounds, std::vector<int>{106});
 
-        form->Text1->setText(QStringLiteral("张三"));
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        form->nameBox->setText(QStringLiteral("张三"));
+        QTest::mouseClick(form->confirmButton, Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QCOMPARE(listBytes(3), "\xd5\xc5\xc8\xfd,0\r\n" + TenLines("0,0").mid(5));
     }
@@ -148,9 +148,9 @@ class Form2Test : public QObject {
     void aScoreThatDoesNotEnterOnlyShowsTheList() {
         writeList(2, DescendingList());
         form->ShowResult(2, 10);
-        QCOMPARE(form->Labt->text(), kListOnly);
-        QVERIFY(!form->Text1->isEnabled());
-        QVERIFY(!form->Command1->isEnabled());
+        QCOMPARE(form->titleLabel->text(), kListOnly);
+        QVERIFY(!form->nameBox->isEnabled());
+        QVERIFY(!form->confirmButton->isEnabled());
         QCOMPARE(form->List.NewPos, -1);
         QCOMPARE(sounds, std::vector<int>{106});
         form->close();
@@ -162,12 +162,12 @@ class Form2Test : public QObject {
         writeList(2, DescendingList());
         form->ShowResult(2, 75);
         QCOMPARE(form->List.NewPos, 3);
-        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QTest::keyClick(form->nameBox, Qt::Key_Return);
         QVERIFY(form->isVisible());
         QCOMPARE(listBytes(2), DescendingList());
 
-        QTest::keyClicks(form->Text1, QStringLiteral("Ann"));
-        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QTest::keyClicks(form->nameBox, QStringLiteral("Ann"));
+        QTest::keyClick(form->nameBox, Qt::Key_Return);
         QVERIFY(!form->isVisible());
         QCOMPARE(listBytes(2), QByteArray("p0,100\r\np1,90\r\np2,80\r\nAnn,75\r\np3,70\r\np4,60\r\n"
                                           "p5,50\r\np6,40\r\np7,30\r\np8,20\r\n"));
@@ -175,24 +175,24 @@ class Form2Test : public QObject {
 
     void aNameOfBlanksIsANameAndACommaInItSurvives() {
         form->ShowResult(1, 7);
-        form->Text1->setText(QStringLiteral("  "));
-        QTest::keyClick(form->Text1, Qt::Key_Enter);
+        form->nameBox->setText(QStringLiteral("  "));
+        QTest::keyClick(form->nameBox, Qt::Key_Enter);
         QVERIFY(!form->isVisible());
         QCOMPARE(listBytes(1).left(6), QByteArray("  ,7\r\n"));
 
         form->ShowResult(1, 8);
-        form->Text1->setText(QStringLiteral("Li, Lei"));
-        QTest::keyClick(form->Text1, Qt::Key_Return);
+        form->nameBox->setText(QStringLiteral("Li, Lei"));
+        QTest::keyClick(form->nameBox, Qt::Key_Return);
         form->ShowResult(1, 1);
-        QCOMPARE(form->Label1[0]->text(), QStringLiteral("Li, Lei"));
-        QCOMPARE(form->Label2[0]->text(), QStringLiteral("8"));
-        QCOMPARE(form->Label1[1]->text(), QStringLiteral("  "));
+        QCOMPARE(form->nameLabels[0]->text(), QStringLiteral("Li, Lei"));
+        QCOMPARE(form->scoreLabels[0]->text(), QStringLiteral("8"));
+        QCOMPARE(form->nameLabels[1]->text(), QStringLiteral("  "));
     }
 
     void theCloseBoxLeavesTheFileAndKeepsTheWindowForLater() {
         writeList(4, DescendingList());
         form->ShowResult(4, 1000);
-        QTest::keyClicks(form->Text1, QStringLiteral("Ann"));
+        QTest::keyClicks(form->nameBox, QStringLiteral("Ann"));
         QPointer<Form2> alive(form.get());
         form->close();
         QVERIFY(!form->isVisible());
@@ -206,9 +206,9 @@ class Form2Test : public QObject {
     void theRowsShowNamesAndScoresAsReadWithoutSorting() {
         writeList(5, "Bob,10\r\n\xc0\xee\xcb\xc4,50\r\n,40000\r\n75\r\nletters\r\nx,2.5\r\n");
         form->ShowResult(5, 1);
-        QCOMPARE(rowTexts(form->Label1),
+        QCOMPARE(rowTexts(form->nameLabels),
                  (QStringList{"Bob", "李四", "", "", "", "x", "", "", "", ""}));
-        QCOMPARE(rowTexts(form->Label2),
+        QCOMPARE(rowTexts(form->scoreLabels),
                  (QStringList{"10", "50", "40000", "75", "0", "2", "0", "0", "0", "0"}));
         // The first entry from the top with a lower score, though the list is out of order.
         QCOMPARE(form->List.NewPos, 4);
@@ -218,23 +218,23 @@ class Form2Test : public QObject {
         writeList(2, DescendingList());
         writeList(4, TenLines("q,500"));
         form->ShowResult(4, 10);
-        QVERIFY(!form->Text1->isEnabled());
+        QVERIFY(!form->nameBox->isEnabled());
 
         form->ShowResult(2, 55);
         QVERIFY(form->isVisible());
         QCOMPARE(form->List.ListPath, std::filesystem::path(listFile(2).toStdString()));
         QCOMPARE(form->List.NewPos, 5);
-        QCOMPARE(form->Labt->text(), kCongratulation);
-        QVERIFY(form->Text1->isEnabled());
-        QCOMPARE(form->Label1[0]->text(), QStringLiteral("p0"));
-        QTest::keyClicks(form->Text1, QStringLiteral("half typed"));
+        QCOMPARE(form->titleLabel->text(), kCongratulation);
+        QVERIFY(form->nameBox->isEnabled());
+        QCOMPARE(form->nameLabels[0]->text(), QStringLiteral("p0"));
+        QTest::keyClicks(form->nameBox, QStringLiteral("half typed"));
 
         form->ShowResult(2, 95);
-        QCOMPARE(form->Text1->text(), QString());
+        QCOMPARE(form->nameBox->text(), QString());
         QCOMPARE(form->List.NewPos, 1);
         QCOMPARE(sounds, (std::vector<int>{106, 106, 106}));
-        QTest::keyClicks(form->Text1, QStringLiteral("Cy"));
-        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QTest::keyClicks(form->nameBox, QStringLiteral("Cy"));
+        QTest::keyClick(form->nameBox, Qt::Key_Return);
         QCOMPARE(listBytes(2).left(17), QByteArray("p0,100\r\nCy,95\r\np1"));
         QCOMPARE(listBytes(4), TenLines("q,500"));
     }
@@ -247,19 +247,19 @@ class Form2Test : public QObject {
         auto unsaved = makeForm(listFolder);
         unsaved->ShowResult(1, 30);
         // A list that could not be created is shown as a fresh one.
-        QCOMPARE(unsaved->Labt->text(), kCongratulation);
+        QCOMPARE(unsaved->titleLabel->text(), kCongratulation);
         QCOMPARE(unsaved->List.NewPos, 0);
-        QCOMPARE(unsaved->Label1[0]->text(), QStringLiteral("0"));
+        QCOMPARE(unsaved->nameLabels[0]->text(), QStringLiteral("0"));
 
-        QTest::keyClicks(unsaved->Text1, QStringLiteral("Ann"));
-        QTest::keyClick(unsaved->Text1, Qt::Key_Return);
+        QTest::keyClicks(unsaved->nameBox, QStringLiteral("Ann"));
+        QTest::keyClick(unsaved->nameBox, Qt::Key_Return);
         QVERIFY(unsaved->isVisible());
-        QCOMPARE(unsaved->Labt->text(), kCannotSave);
-        QCOMPARE(unsaved->Text1->text(), QStringLiteral("Ann"));
+        QCOMPARE(unsaved->titleLabel->text(), kCannotSave);
+        QCOMPARE(unsaved->nameBox->text(), QStringLiteral("Ann"));
 
         QVERIFY(QFile::remove(listFolder));
         QVERIFY(QDir().mkpath(listFolder));
-        QTest::mouseClick(unsaved->Command1, Qt::LeftButton);
+        QTest::mouseClick(unsaved->confirmButton, Qt::LeftButton);
         QVERIFY(!unsaved->isVisible());
         QFile saved(listFolder + QStringLiteral("/tevo1.tmp"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -301,17 +301,17 @@ class Form2Test : public QObject {
         const QByteArray pictureTag = "<img src=" + QFile::encodeName(picture) + ">";
         writeList(2, "<b>Bold</b>,50\r\n" + pictureTag + ",40\r\nx&amp;y<br>z,30\r\n");
         form->ShowResult(2, 45);
-        QTest::keyClicks(form->Text1, QStringLiteral("<i>Ann</i>"));
-        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QTest::keyClicks(form->nameBox, QStringLiteral("<i>Ann</i>"));
+        QTest::keyClick(form->nameBox, Qt::Key_Return);
         form->ShowResult(2, 1);
         form->grab();
 
         const QStringList names{QStringLiteral("<b>Bold</b>"), QStringLiteral("<i>Ann</i>"),
                                 QString::fromUtf8(pictureTag), QStringLiteral("x&amp;y<br>z")};
-        QCOMPARE(rowTexts(form->Label1).mid(0, 4), names);
+        QCOMPARE(rowTexts(form->nameLabels).mid(0, 4), names);
         for (int i = 0; i < names.size(); ++i) {
             // Shown as text, a name needs the room of all its characters.
-            const QLabel* row = form->Label1[i];
+            const QLabel* row = form->nameLabels[i];
             const int literalWidth = QFontMetrics(row->font()).horizontalAdvance(names[i]);
             QVERIFY2(row->sizeHint().width() >= literalWidth - 2,
                      qPrintable(QStringLiteral("row %1 is shown as %2 pixels of markup, not %3 "
@@ -339,13 +339,14 @@ class Form2Test : public QObject {
             RunAsOrdinaryUser(folder->path().toStdString(), [this]() -> std::string {
                 auto unreadable = makeForm(folder->path());
                 unreadable->ShowResult(2, 5);
-                if (unreadable->Label1[0]->text() != QStringLiteral("0") ||
-                    unreadable->List.NewPos != 0 || unreadable->Labt->text() != kCongratulation) {
+                if (unreadable->nameLabels[0]->text() != QStringLiteral("0") ||
+                    unreadable->List.NewPos != 0 ||
+                    unreadable->titleLabel->text() != kCongratulation) {
                     return "not shown as a fresh list offering the first place";
                 }
-                QTest::keyClicks(unreadable->Text1, QStringLiteral("Ann"));
-                QTest::keyClick(unreadable->Text1, Qt::Key_Return);
-                if (!unreadable->isVisible() || unreadable->Labt->text() != kCannotSave) {
+                QTest::keyClicks(unreadable->nameBox, QStringLiteral("Ann"));
+                QTest::keyClick(unreadable->nameBox, Qt::Key_Return);
+                if (!unreadable->isVisible() || unreadable->titleLabel->text() != kCannotSave) {
                     return "confirming the name did not say that it cannot be saved";
                 }
                 return {};
@@ -373,11 +374,11 @@ class Form2Test : public QObject {
 
         auto moved = makeForm(userData, program);
         moved->ShowResult(1, 90);
-        QCOMPARE(moved->Label1[0]->text(), QStringLiteral("p0"));
-        QCOMPARE(moved->Label2[9]->text(), QStringLiteral("10"));
+        QCOMPARE(moved->nameLabels[0]->text(), QStringLiteral("p0"));
+        QCOMPARE(moved->scoreLabels[9]->text(), QStringLiteral("10"));
         QCOMPARE(moved->List.NewPos, 2);
-        QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
-        QTest::keyClick(moved->Text1, Qt::Key_Return);
+        QTest::keyClicks(moved->nameBox, QStringLiteral("Ann"));
+        QTest::keyClick(moved->nameBox, Qt::Key_Return);
         QVERIFY(!moved->isVisible());
 
         QVERIFY(besideProgram.open(QIODevice::ReadOnly));
@@ -388,7 +389,7 @@ class Form2Test : public QObject {
 
         // From now on the list in the user's folder is the one.
         moved->ShowResult(1, 85);
-        QCOMPARE(moved->Label1[2]->text(), QStringLiteral("Ann"));
+        QCOMPARE(moved->nameLabels[2]->text(), QStringLiteral("Ann"));
         QCOMPARE(moved->List.NewPos, 3);
     }
 
@@ -414,11 +415,12 @@ class Form2Test : public QObject {
                     pondwise::ChooseLeaderboardFolders(program, userData);
                 auto moved = makeForm(chosen.lists, chosen.former);
                 moved->ShowResult(1, 90);
-                if (moved->Label1[0]->text() != QStringLiteral("p0") || moved->List.NewPos != 2) {
+                if (moved->nameLabels[0]->text() != QStringLiteral("p0") ||
+                    moved->List.NewPos != 2) {
                     return "the list beside the program was not shown and ranked against";
                 }
-                QTest::keyClicks(moved->Text1, QStringLiteral("Ann"));
-                QTest::keyClick(moved->Text1, Qt::Key_Return);
+                QTest::keyClicks(moved->nameBox, QStringLiteral("Ann"));
+                QTest::keyClick(moved->nameBox, Qt::Key_Return);
                 QFile saved(userData + QStringLiteral("/tevo1.tmp"));
                 if (moved->isVisible() || !saved.open(QIODevice::ReadOnly) ||
                     !saved.readAll().startsWith("p0,100\r\np1,90\r\nAnn,90\r\n")) {
@@ -452,7 +454,7 @@ class Form2Test : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
         form->ShowResult(2, 95);
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(QApplication::focusWidget(), form->Text1);
+        QCOMPARE(QApplication::focusWidget(), form->nameBox);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zed"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(listBytes(2).left(16), QByteArray("p0,100\r\nZed,95\r\n"));

@@ -364,8 +364,8 @@ class LanguageTest : public QObject {
         QCOMPARE(rules->windowTitle(), QStringLiteral("How to play"));
         QVERIFY(rules->rulesLabel()->text().startsWith(rulesInEnglishStart()));
         QCOMPARE(leaderboard_->windowTitle(), QStringLiteral("Best scores"));
-        QCOMPARE(leaderboard_->Labt->text(), QStringLiteral("Well done! Type your name:"));
-        QCOMPARE(leaderboard_->Command1->text(), QStringLiteral("OK"));
+        QCOMPARE(leaderboard_->titleLabel->text(), QStringLiteral("Well done! Type your name:"));
+        QCOMPARE(leaderboard_->confirmButton->text(), QStringLiteral("OK"));
         QCOMPARE(report_->windowTitle(), QStringLiteral("Practice report"));
         QCOMPARE(report_->setSelector()->itemText(4), QStringLiteral("Taking away within 20"));
         QVERIFY(report_->today()->text().startsWith(QStringLiteral("Today: 1 game, ")));
@@ -395,9 +395,10 @@ class LanguageTest : public QObject {
             over << overflowing(window);
         }
         // The title line's other texts, in the same place and font.
-        const QFontMetrics titleFont = leaderboard_->Labt->fontMetrics();
+        const QFontMetrics titleFont = leaderboard_->titleLabel->fontMetrics();
         for (const QString& line : leaderboardTitleLines()) {
-            if (titleFont.horizontalAdvance(line) > leaderboard_->Labt->contentsRect().width()) {
+            if (titleFont.horizontalAdvance(line) >
+                leaderboard_->titleLabel->contentsRect().width()) {
                 over << QStringLiteral("title line: ") + line;
             }
         }
@@ -466,8 +467,8 @@ class LanguageTest : public QObject {
                                 "键盘的上下左右箭头调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，"
                                 "找对了小蝌蚪就会和妈妈一起游走。"));
         QCOMPARE(leaderboard_->windowTitle(), QStringLiteral("排行榜"));
-        QCOMPARE(leaderboard_->Labt->text(), QStringLiteral("恭喜恭喜!您上榜了。您的大名:"));
-        QCOMPARE(leaderboard_->Command1->text(), QStringLiteral("确认"));
+        QCOMPARE(leaderboard_->titleLabel->text(), QStringLiteral("恭喜恭喜!您上榜了。您的大名:"));
+        QCOMPARE(leaderboard_->confirmButton->text(), QStringLiteral("确认"));
         QCOMPARE(pondwise::form2_texts::ListOnly(), QStringLiteral("排行榜"));
     }
 
