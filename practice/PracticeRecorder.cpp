@@ -1,18 +1,12 @@
 #include "PracticeRecorder.h"
 
 #include "PracticeStore.h"
+#include "WallClock.h"
 
-#include <chrono>
 #include <iostream>
 
 namespace pondwise {
 namespace {
-
-std::int64_t WallClockMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // Another program recording into the same file holds it only for one landing's writes.
 constexpr int kBusyTimeoutMs = 1000;

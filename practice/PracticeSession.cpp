@@ -1,16 +1,8 @@
 #include "PracticeSession.h"
 
-#include <chrono>
+#include "WallClock.h"
 
 namespace pondwise {
-
-namespace {
-std::int64_t WallClockMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-} // namespace
 
 PracticeSession::PracticeSession(std::filesystem::path file, PracticeRecorder& recorder, Game& game,
                                  Clock now)

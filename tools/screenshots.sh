@@ -77,6 +77,22 @@ play_a_few_pairs() {
     sleep 0.3
 }
 
+# Opens the practice report (its window title given) from the parents' menu, and shoots it.
+shoot_report() {
+    start_game_window
+    # From the Start menu, Left goes round to the last menu, the parents'.
+    xdotool key alt
+    sleep 0.2
+    xdotool key Return Left
+    sleep 0.3
+    xdotool key Return
+    local report
+    report=$(timeout 5 xdotool search --sync --name "^$1\$" | head -1)
+    sleep 0.5
+    import -window "$report" "$out/$2.png"
+    stop_game_window
+}
+
 start_game_window
 shoot 1-before-first-game
 choose_demonstration
@@ -115,29 +131,10 @@ stop_game_window
 # The report as a parent finds it after an afternoon's games.
 rm -rf "$XDG_DATA_HOME"
 build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 5 >/dev/null
-start_game_window
-# From the Start menu, Left goes round to the last menu, the parents'.
-xdotool key alt
-sleep 0.2
-xdotool key Return Left
-sleep 0.3
-xdotool key Return
-report=$(timeout 5 xdotool search --sync --name '^练习报告$' | head -1)
-sleep 0.5
-import -window "$report" "$out/7-practice-report.png"
-stop_game_window
+shoot_report 练习报告 7-practice-report
 # A sister added, with the weak-facts drill on for her games: the report opens on her.
 build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 6 妹妹 >/dev/null
-start_game_window
-xdotool key alt
-sleep 0.2
-xdotool key Return Left
-sleep 0.3
-xdotool key Return
-report=$(timeout 5 xdotool search --sync --name '^练习报告$' | head -1)
-sleep 0.5
-import -window "$report" "$out/8-report-two-children.png"
-stop_game_window
+shoot_report 练习报告 8-report-two-children
 
 # The same windows in English.
 game_locale=en_US.UTF-8
@@ -168,14 +165,5 @@ import -window "$rules" "$out/en-4-rules.png"
 stop_game_window
 rm -rf "$XDG_DATA_HOME"
 build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 5 >/dev/null
-start_game_window
-xdotool key alt
-sleep 0.2
-xdotool key Return Left
-sleep 0.3
-xdotool key Return
-report=$(timeout 5 xdotool search --sync --name '^Practice report$' | head -1)
-sleep 0.5
-import -window "$report" "$out/en-5-practice-report.png"
-stop_game_window
+shoot_report 'Practice report' en-5-practice-report
 echo "Screenshots in $out/"
