@@ -1,6 +1,6 @@
-// The traces hold what the player did inside a wait only if the driver hands it to today's rules
-// where the real window does: a window pausing runs no key or menu choice, so an action made
-// during a wait reaches the rules at their next DoEvents, or once they have returned.
+// The traces hold what the player did inside a wait only if the driver hands it to the rules the
+// way the real window does: at the moment it is made. The rules keep it until they let input in
+// again, as the next meeting is shown or the sweep moves on, or once the wait is over.
 #include "TodaysRules.h"
 
 #include "BoardPicture.h"
