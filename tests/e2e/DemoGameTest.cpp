@@ -5,6 +5,7 @@
 #include "BoardReading.h"
 #include "EndToEndMain.h"
 #include "GameWindow.h"
+#include "PracticeReport.h"
 #include "PracticeStore.h"
 
 #include <QDir>
@@ -59,6 +60,28 @@ class DemoGameTest : public QObject {
     // Before the first game the pond fills the board.
     void pondBeforeTheFirstGame() { QVERIFY(showsThePond(window_.board())); }
 
+    // A second child is added from the parents' menu, and plays from then on.
+    void addAChildFromTheMenu() {
+        window_.focus();
+        // The Start menu opened from the keyboard; Left goes round to the parents' menu, whose
+        // fourth item opens the children's menu: the one name, then "添加孩子…".
+        window_.keys({QStringLiteral("alt")});
+        QThread::msleep(200);
+        window_.keys({QStringLiteral("Return"), QStringLiteral("Left")});
+        QThread::msleep(300);
+        window_.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("Right")});
+        QThread::msleep(300);
+        window_.keys({QStringLiteral("Down"), QStringLiteral("Return")});
+        const QString dialog = GameWindow::findWindow(QStringLiteral("^添加孩子$"), 10);
+        QVERIFY2(!dialog.isEmpty(), "the dialog for a child's name did not open");
+        runCommand(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        window_.keys({QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("n"),
+                      QStringLiteral("Return")});
+        QTRY_VERIFY_WITH_TIMEOUT(!GameWindow::isShown(QStringLiteral("^添加孩子$")), 5000);
+    }
+
     // Games are played until a meeting has been seen (the answers are drawn at random); each
     // one must end with the sweep and the leaderboard.
     void playDemonstrationGames() {
@@ -84,6 +107,14 @@ class DemoGameTest : public QObject {
         pondwise::PracticeStore store(window_.practiceRecord().toStdString());
         QVERIFY2(store.open(), store.problem().c_str());
         QCOMPARE(store.gameCount(), gamesPlayed_);
+        // Every game is the child's added before them; the first child's report has none.
+        const std::vector<pondwise::Child> children = store.children();
+        QCOMPARE(children.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(children[1].name), QStringLiteral("Ann"));
+        QCOMPARE(store.gameCount(children[1].id), gamesPlayed_);
+        QCOMPARE(store.gameCount(children[0].id), 0);
+        QVERIFY(pondwise::LoadPracticeReport(store, 1, 0, INT64_MAX, children[1].id).anyGame);
+        QVERIFY(!pondwise::LoadPracticeReport(store, 1, 0, INT64_MAX, children[0].id).anyGame);
         int landings = 0;
         int met = 0;
         store.forEachLanding([&](const pondwise::StoredLanding& l) {
