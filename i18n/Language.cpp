@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QSettings>
@@ -21,7 +22,7 @@ const QString kLanguageKey = QStringLiteral("language");
 struct Translators {
     QPointer<QTranslator> game;
     QPointer<QTranslator> qt;
-    Language shown = Language::Chinese;
+    Language shown = Language::chinese();
 };
 
 Translators& translators() {
@@ -47,21 +48,62 @@ void dropTranslator(QPointer<QTranslator>& slot) {
     }
 }
 
-QString codeOf(Language language) {
-    return language == Language::English ? QStringLiteral("en") : QStringLiteral("zh_CN");
+QString translationFile(const Language& language) {
+    return QStringLiteral(":/i18n/pondwise_%1.qm").arg(language.code);
 }
+
+bool isAvailable(const QString& code) {
+    for (const Language& language : AvailableLanguages()) {
+        if (language.code == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text every translation file translates into the name of its own language, in itself.
+const char* const kOwnName = QT_TRANSLATE_NOOP("Language", "中文");
 
 } // namespace
 
+std::vector<Language> AvailableLanguages() {
+    initTranslationResources();
+    std::vector<Language> languages{Language::chinese()};
+    const QString prefix = QStringLiteral("pondwise_");
+    for (const QString& file :
+         QDir(QStringLiteral(":/i18n"))
+             .entryList({prefix + QStringLiteral("*.qm")}, QDir::Files, QDir::Name)) {
+        languages.push_back({file.mid(prefix.size()).chopped(3)});
+    }
+    return languages;
+}
+
+QString NativeName(const Language& language) {
+    if (language == Language::chinese()) {
+        return QString::fromUtf8(kOwnName);
+    }
+    QTranslator translator;
+    const QString name = translator.load(translationFile(language))
+                             ? translator.translate("Language", kOwnName)
+                             : QString();
+    return name.isEmpty() ? language.code : name;
+}
+
 Language LanguageOfLocale(const QString& lcAll, const QString& lcMessages, const QString& lang) {
     for (const QString& name : {lcAll, lcMessages, lang}) {
-        if (!name.isEmpty()) {
-            return name.startsWith(QLatin1String("en_")) || name == QLatin1String("en")
-                       ? Language::English
-                       : Language::Chinese;
+        if (name.isEmpty()) {
+            continue;
         }
+        // "en_GB.UTF-8@euro": the language and country, then the language alone.
+        const QString languageAndCountry = name.section(u'.', 0, 0).section(u'@', 0, 0);
+        for (const QString& code : {languageAndCountry, languageAndCountry.section(u'_', 0, 0)}) {
+            if (code != Language::chinese().code && isAvailable(code)) {
+                return {code};
+            }
+        }
+        return Language::chinese();
     }
-    return Language::Chinese;
+    return Language::chinese();
 }
 
 Language SystemLanguage() {
@@ -72,17 +114,15 @@ Language SystemLanguage() {
 std::optional<Language> RememberedLanguage() {
     const QSettings settings(QStringLiteral("Pondwise"), QStringLiteral("Pondwise"));
     const QString code = settings.value(kLanguageKey).toString();
-    for (const Language language : {Language::Chinese, Language::English}) {
-        if (code == codeOf(language)) {
-            return language;
-        }
+    if (code == Language::chinese().code || isAvailable(code)) {
+        return Language{code};
     }
     return std::nullopt;
 }
 
-void RememberLanguage(Language language) {
+void RememberLanguage(const Language& language) {
     QSettings settings(QStringLiteral("Pondwise"), QStringLiteral("Pondwise"));
-    settings.setValue(kLanguageKey, codeOf(language));
+    settings.setValue(kLanguageKey, language.code);
 }
 
 Language StartingLanguage() {
@@ -90,23 +130,23 @@ Language StartingLanguage() {
 }
 
 // Chinese is the language the texts are written in: it needs only Qt's own translation. Any
-// other language needs the game's file; Qt's texts are English already.
-void ShowLanguage(Language language) {
+// other language needs the game's file, and Qt's own where Debian has one (Qt's texts are
+// English already).
+void ShowLanguage(const Language& language) {
     Translators& installed = translators();
     installed.shown = language;
-    if (language == Language::Chinese) {
+    QTranslator* qt = freshTranslator(installed.qt);
+    if (qt->load(QStringLiteral("qtbase_") + language.code,
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+    }
+    if (language == Language::chinese()) {
         dropTranslator(installed.game);
-        QTranslator* qt = freshTranslator(installed.qt);
-        if (qt->load(QStringLiteral("qtbase_zh_CN"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            QCoreApplication::installTranslator(qt);
-        }
         return;
     }
-    dropTranslator(installed.qt);
     initTranslationResources();
     QTranslator* game = freshTranslator(installed.game);
-    if (game->load(QStringLiteral(":/i18n/pondwise_%1.qm").arg(codeOf(language)))) {
+    if (game->load(translationFile(language))) {
         QCoreApplication::installTranslator(game);
     }
 }

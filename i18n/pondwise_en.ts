@@ -114,6 +114,13 @@
     </message>
 </context>
 <context>
+    <name>Language</name>
+    <message>
+        <source>中文</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
     <name>Levels</name>
     <message>
         <source>低</source>

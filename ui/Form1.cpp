@@ -127,11 +127,8 @@ void Form1::createLanguageMenu(QMenu* parents, QStyle* checkMarks) {
     QMenu* languages = parents->addMenu(QStringLiteral("语言 / Language"));
     languages->setStyle(checkMarks);
     auto* oneOf = new QActionGroup(this);
-    const std::array<std::pair<Language, QString>, 2> names{
-        std::pair{Language::Chinese, QStringLiteral("中文")},
-        std::pair{Language::English, QStringLiteral("English")}};
-    for (const auto& [language, name] : names) {
-        QAction* item = languages->addAction(name);
+    for (const Language& language : AvailableLanguages()) {
+        QAction* item = languages->addAction(NativeName(language));
         item->setCheckable(true);
         item->setActionGroup(oneOf);
         item->setChecked(ShownLanguage() == language);
@@ -139,7 +136,7 @@ void Form1::createLanguageMenu(QMenu* parents, QStyle* checkMarks) {
             RememberLanguage(language);
             ShowLanguage(language);
         });
-        languageItems_[static_cast<std::size_t>(language)] = item;
+        languageItems_.push_back({language, item});
     }
 }
 
@@ -158,8 +155,8 @@ void Form1::retranslateUi() {
     parents_->setTitle(QCoreApplication::translate("Form1", "家长"));
     report_->setText(QCoreApplication::translate("Form1", "练习报告…"));
     sound_->setText(QCoreApplication::translate("Form1", "声音"));
-    for (const Language language : {Language::Chinese, Language::English}) {
-        languageItems_[static_cast<std::size_t>(language)]->setChecked(ShownLanguage() == language);
+    for (const auto& [language, item] : languageItems_) {
+        item->setChecked(ShownLanguage() == language);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game.h"
+#include "Language.h"
 #include "QtPlatform.h"
 
 #include <QMainWindow>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -55,8 +58,9 @@ class Form1 : public QMainWindow {
     void showRules();
 
     // The language items: Chinese, then English.
-    [[nodiscard]] QAction* languageItem(int language) const {
-        return languageItems_.at(static_cast<std::size_t>(language));
+    // The language menu's items: Chinese first, then each built-in translation.
+    [[nodiscard]] QAction* languageItem(std::size_t index) const {
+        return languageItems_.at(index).second;
     }
 
   protected:
@@ -85,7 +89,7 @@ class Form1 : public QMainWindow {
     QAction* howToPlay_ = nullptr; // Mhow
     QAction* report_ = nullptr;
     QAction* sound_ = nullptr;
-    std::array<QAction*, 2> languageItems_{};
+    std::vector<std::pair<Language, QAction*>> languageItems_;
     SoundPlayer& sounds_;
     std::function<void()> openReport_;
     QPointer<Form3> rules_;

@@ -36,10 +36,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 using pondwise::Language;
+
+// The one translation built in so far.
+const Language kEnglish{QStringLiteral("en")};
 
 namespace {
 
@@ -207,7 +211,7 @@ class LanguageTest : public QObject {
     }
 
     void init() {
-        pondwise::ShowLanguage(Language::Chinese);
+        pondwise::ShowLanguage(Language::chinese());
         mainWindow_ = std::make_unique<pondwise::Form1>(sounds_);
         // The parents' menu as the program makes it, with the children's items.
         recorder_ = std::make_unique<pondwise::PracticeRecorder>(recordFile().toStdString());
@@ -275,6 +279,12 @@ class LanguageTest : public QObject {
         QTest::newRow("another language") << ""
                                           << ""
                                           << "fr_FR.UTF-8" << false;
+        QTest::newRow("a modifier") << ""
+                                    << ""
+                                    << "en_IE.UTF-8@euro" << true;
+        QTest::newRow("English without a country") << ""
+                                                   << ""
+                                                   << "en" << true;
         QTest::newRow("LC_ALL C over LANG en") << "C.UTF-8"
                                                << ""
                                                << "en_US.UTF-8" << false;
@@ -290,7 +300,7 @@ class LanguageTest : public QObject {
         QFETCH(QString, lcMessages);
         QFETCH(QString, lang);
         QFETCH(bool, english);
-        QCOMPARE(pondwise::LanguageOfLocale(lcAll, lcMessages, lang) == Language::English, english);
+        QCOMPARE(pondwise::LanguageOfLocale(lcAll, lcMessages, lang) == kEnglish, english);
     }
 
     // The parents' choice outlives the run and wins over the system's language either way.
@@ -300,10 +310,10 @@ class LanguageTest : public QObject {
         qunsetenv("LC_ALL");
         qputenv("LANG", "zh_CN.UTF-8");
         choose(1);
-        QCOMPARE(pondwise::StartingLanguage(), Language::English);
+        QCOMPARE(pondwise::StartingLanguage(), kEnglish);
         qputenv("LANG", "en_US.UTF-8");
         choose(0);
-        QCOMPARE(pondwise::StartingLanguage(), Language::Chinese);
+        QCOMPARE(pondwise::StartingLanguage(), Language::chinese());
         qputenv("LANG", lang);
         qputenv("LC_ALL", lcAll);
     }
@@ -352,12 +362,22 @@ class LanguageTest : public QObject {
 
     // Switching the language from the menu retranslates every open window at once; switching
     // back brings every text back exactly as written.
+    // The languages come from the translation files built in: Chinese, in which the texts are
+    // written, then each file's language, named in itself by its own file.
+    void theLanguageMenuListsTheBuiltInTranslations() {
+        const std::vector<Language> languages = pondwise::AvailableLanguages();
+        QVERIFY(languages.size() >= 2);
+        QCOMPARE(languages[0], Language::chinese());
+        QCOMPARE(mainWindow_->languageItem(0)->text(), QStringLiteral("中文"));
+        QCOMPARE(itemOf(kEnglish)->text(), QStringLiteral("English"));
+    }
+
     void switchingTheLanguageRetranslatesOpenWindows() {
         pondwise::Form3* rules = mainWindow_->rulesWindow();
         QVERIFY(rules != nullptr);
         choose(1);
-        QVERIFY(mainWindow_->languageItem(1)->isChecked());
-        QVERIFY(!mainWindow_->languageItem(0)->isChecked());
+        QVERIFY(itemOf(kEnglish)->isChecked());
+        QVERIFY(!itemOf(Language::chinese())->isChecked());
         QCOMPARE(mainWindow_->menuBar()->actions().at(0)->text(), QStringLiteral("Start"));
         QCOMPARE(mainWindow_->startItem(2)->text(), QStringLiteral("Adding within 10"));
         QCOMPARE(mainWindow_->levelItem(2)->text(), QStringLiteral("Fast"));
@@ -372,7 +392,7 @@ class LanguageTest : public QObject {
         QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Pondwise"));
 
         choose(0);
-        QVERIFY(mainWindow_->languageItem(0)->isChecked());
+        QVERIFY(itemOf(Language::chinese())->isChecked());
         expectDescribedChinese(rules);
         QCOMPARE(report_->windowTitle(), QStringLiteral("练习报告"));
         QCOMPARE(report_->setSelector()->itemText(4), QStringLiteral("20以内减法"));
@@ -383,8 +403,8 @@ class LanguageTest : public QObject {
     // language in open windows.
     void everyTextFitsItsElement_data() {
         QTest::addColumn<int>("language");
-        QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
-        QTest::newRow("English") << static_cast<int>(Language::English);
+        QTest::newRow("Chinese") << 0;
+        QTest::newRow("English") << 1;
     }
     void everyTextFitsItsElement() {
         QFETCH(int, language);
@@ -434,8 +454,17 @@ class LanguageTest : public QObject {
   private:
     // As the parents choose it from the menu; the windows hear of it through posted events.
     void choose(int language) {
-        mainWindow_->languageItem(language)->trigger();
+        itemOf(language == 0 ? Language::chinese() : kEnglish)->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+
+    // The language menu's item for `language`.
+    [[nodiscard]] QAction* itemOf(const Language& language) const {
+        const std::vector<Language> languages = pondwise::AvailableLanguages();
+        const auto at = std::find(languages.begin(), languages.end(), language);
+        return at == languages.end()
+                   ? nullptr
+                   : mainWindow_->languageItem(static_cast<std::size_t>(at - languages.begin()));
     }
 
     [[nodiscard]] QList<const QWidget*> windows() const {
