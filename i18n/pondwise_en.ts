@@ -49,7 +49,7 @@
     </message>
 </context>
 <context>
-    <name>Form1</name>
+    <name>MainWindow</name>
     <message>
         <source>开始</source>
         <translation>Start</translation>
@@ -80,7 +80,7 @@
     </message>
 </context>
 <context>
-    <name>Form2</name>
+    <name>LeaderboardWindow</name>
     <message>
         <source>排行榜</source>
         <translation>Best scores</translation>
@@ -99,7 +99,7 @@
     </message>
 </context>
 <context>
-    <name>Form3</name>
+    <name>RulesWindow</name>
     <message>
         <source>游戏目的：帮助儿童提高口算能力。</source>
         <translation>What it is for: it helps children get quick at sums in their heads.</translation>

@@ -1,11 +1,11 @@
 #include "ChildrenMenu.h"
 #include "ExtensionButtonStyle.h"
 #include "FirstFrameWarmUp.h"
-#include "Form1.h"
-#include "Form2.h"
 #include "Language.h"
 #include "Layout.h"
 #include "LeaderboardFolder.h"
+#include "LeaderboardWindow.h"
+#include "MainWindow.h"
 #include "PracticeFolder.h"
 #include "PracticeRecorder.h"
 #include "PracticeSession.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     pondwise::SoundPlayer sounds;
     // The leaderboard is made at the first game's end, not at start-up, so the main window shows
     // sooner; from then on it is one window whose list lives for the whole run.
-    std::unique_ptr<pondwise::Form2> leaderboard;
+    std::unique_ptr<pondwise::LeaderboardWindow> leaderboard;
     // The practice record opens its file at the first landing, on a thread of its own; the
     // report window is made when first asked for. Both outlive the main window's game.
     pondwise::PracticeRecorder recorder(pondwise::practiceRecordFile().toStdString());
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             },
             Qt::QueuedConnection);
     });
-    pondwise::Form1 mainWindow(sounds);
+    pondwise::MainWindow mainWindow(sounds);
     // The session hears the game first and hands each event on to the recorder with its child.
     pondwise::PracticeSession session(pondwise::practiceRecordFile().toStdString(), recorder,
                                       mainWindow.game());
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     });
     mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {
         if (!leaderboard) {
-            leaderboard = std::make_unique<pondwise::Form2>(
+            leaderboard = std::make_unique<pondwise::LeaderboardWindow>(
                 pondwise::leaderboardFolders(), [&sounds](int number) { sounds.play(number); });
         }
         leaderboard->ShowResult(problemSet, score);

@@ -1,6 +1,6 @@
 // The game tick's measured period against its interval: at 2000 ms in a running demonstration
 // game, and at 200 ms, the fastest stage, on the same timer rearmed the way the window does.
-#include "Form1.h"
+#include "MainWindow.h"
 #include "QtPlatform.h"
 #include "SoundPlayer.h"
 
@@ -53,7 +53,7 @@ void print(int interval, const Periods& periods, const char* where) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pondwise::SoundPlayer sounds;
-    pondwise::Form1 window(sounds);
+    pondwise::MainWindow window(sounds);
     window.show();
     // The first pair of a demonstration game falls nine rows at one tick a row before it lands.
     window.chooseProblemSet(1);

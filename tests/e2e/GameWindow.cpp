@@ -55,7 +55,7 @@ bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
             folder.filePath(QFileInfo(QStringLiteral(PONDWISE_SOUND_LIBRARY)).fileName()))) {
         return false;
     }
-    // The game as described, in Chinese, whatever language the machine speaks.
+    // The game in Chinese, the language it is written in, whatever language the machine speaks.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     // The practice record and the settings go to the copy's folder, not the user's.
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));

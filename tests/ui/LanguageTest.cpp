@@ -5,16 +5,16 @@
 #include "Language.h"
 
 #include "ChildrenMenu.h"
-#include "Form1.h"
-#include "Form2.h"
-#include "Form2Texts.h"
-#include "Form3.h"
 #include "Layout.h"
+#include "LeaderboardTexts.h"
+#include "LeaderboardWindow.h"
+#include "MainWindow.h"
 #include "PracticeRecorder.h"
 #include "PracticeReport.h"
 #include "PracticeSession.h"
 #include "RecordNotice.h"
 #include "ReportWindow.h"
+#include "RulesWindow.h"
 #include "ScoreChart.h"
 #include "SoundPlayer.h"
 
@@ -212,7 +212,7 @@ class LanguageTest : public QObject {
 
     void init() {
         pondwise::ShowLanguage(Language::chinese());
-        mainWindow_ = std::make_unique<pondwise::Form1>(sounds_);
+        mainWindow_ = std::make_unique<pondwise::MainWindow>(sounds_);
         // The parents' menu as the program makes it, with the children's items.
         recorder_ = std::make_unique<pondwise::PracticeRecorder>(recordFile().toStdString());
         session_ = std::make_unique<pondwise::PracticeSession>(recordFile().toStdString(),
@@ -223,7 +223,7 @@ class LanguageTest : public QObject {
         mainWindow_->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow_.get()));
         mainWindow_->howToPlayItem()->trigger();
-        leaderboard_ = std::make_unique<pondwise::Form2>(
+        leaderboard_ = std::make_unique<pondwise::LeaderboardWindow>(
             pondwise::LeaderboardFolders{lists_.path(), {}}, nullptr);
         leaderboard_->ShowResult(2, 10);
         report_ = std::make_unique<pondwise::ReportWindow>(recordFile());
@@ -373,7 +373,7 @@ class LanguageTest : public QObject {
     }
 
     void switchingTheLanguageRetranslatesOpenWindows() {
-        pondwise::Form3* rules = mainWindow_->rulesWindow();
+        pondwise::RulesWindow* rules = mainWindow_->rulesWindow();
         QVERIFY(rules != nullptr);
         choose(1);
         QVERIFY(itemOf(kEnglish)->isChecked());
@@ -472,11 +472,11 @@ class LanguageTest : public QObject {
     }
 
     static QStringList leaderboardTitleLines() {
-        return {pondwise::form2_texts::Congratulation(), pondwise::form2_texts::ListOnly(),
-                pondwise::form2_texts::CannotSave()};
+        return {pondwise::leaderboard_texts::Congratulation(),
+                pondwise::leaderboard_texts::ListOnly(), pondwise::leaderboard_texts::CannotSave()};
     }
 
-    void expectDescribedChinese(const pondwise::Form3* rules) {
+    void expectDescribedChinese(const pondwise::RulesWindow* rules) {
         QStringList menus;
         for (const QAction* top : mainWindow_->menuBar()->actions()) {
             menus << top->text();
@@ -498,7 +498,7 @@ class LanguageTest : public QObject {
         QCOMPARE(leaderboard_->windowTitle(), QStringLiteral("排行榜"));
         QCOMPARE(leaderboard_->titleLabel->text(), QStringLiteral("恭喜恭喜!您上榜了。您的大名:"));
         QCOMPARE(leaderboard_->confirmButton->text(), QStringLiteral("确认"));
-        QCOMPARE(pondwise::form2_texts::ListOnly(), QStringLiteral("排行榜"));
+        QCOMPARE(pondwise::leaderboard_texts::ListOnly(), QStringLiteral("排行榜"));
     }
 
     QString exportedCsv() {
@@ -535,10 +535,10 @@ class LanguageTest : public QObject {
     pondwise::SoundPlayer sounds_;
     QTemporaryDir lists_;
     QTemporaryDir record_;
-    std::unique_ptr<pondwise::Form1> mainWindow_;
+    std::unique_ptr<pondwise::MainWindow> mainWindow_;
     std::unique_ptr<pondwise::PracticeRecorder> recorder_;
     std::unique_ptr<pondwise::PracticeSession> session_;
-    std::unique_ptr<pondwise::Form2> leaderboard_;
+    std::unique_ptr<pondwise::LeaderboardWindow> leaderboard_;
     std::unique_ptr<pondwise::ReportWindow> report_;
 };
 

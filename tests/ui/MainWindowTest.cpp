@@ -1,10 +1,11 @@
 // The main window's wiring: its menus and check marks, the game tick, the arrow keys, the rules
 // window and the hand-off of a finished game, as a player meets them.
+#include "MainWindow.h"
+
 #include "BoardPicture.h"
 #include "BoardView.h"
 #include "FakeSoundOutput.h"
-#include "Form1.h"
-#include "Form3.h"
+#include "RulesWindow.h"
 #include "SoundPlayer.h"
 #include "SoundSetting.h"
 
@@ -19,8 +20,8 @@
 #include <optional>
 #include <utility>
 
-using pondwise::Form1;
-using pondwise::Form3;
+using pondwise::MainWindow;
+using pondwise::RulesWindow;
 
 namespace {
 
@@ -38,7 +39,7 @@ QStringList captionsOf(const QList<QAction*>& actions) {
 }
 
 // Whether `question` is one of the questions of the set loaded for the running game.
-bool isQuestionOfLoadedSet(const Form1& window, const std::string& question) {
+bool isQuestionOfLoadedSet(const MainWindow& window, const std::string& question) {
     const auto& state = window.game().state;
     for (int i = 0; i < state.QuestionCount; ++i) {
         if (state.Questions[static_cast<std::size_t>(i)] == question) {
@@ -50,7 +51,7 @@ bool isQuestionOfLoadedSet(const Form1& window, const std::string& question) {
 
 // Drops pair after pair straight down the entry columns, which soon fill up. Each press waits
 // until the game is done with the pauses the last one brought about.
-void pressDownUntilTheGameEnds(Form1& window, int maxPresses) {
+void pressDownUntilTheGameEnds(MainWindow& window, int maxPresses) {
     for (int press = 0; press < maxPresses && window.game().state.Running && window.isVisible();
          ++press) {
         QTest::keyClick(window.board(), Qt::Key_Down);
@@ -95,7 +96,7 @@ class MainWindowTest : public QObject {
     }
 
     void init() {
-        window_ = std::make_unique<Form1>(sounds_);
+        window_ = std::make_unique<MainWindow>(sounds_);
         results_.clear();
         window_->setResultHandOff([this](int problemSet, std::int32_t score) {
             results_.push_back({problemSet, score});
@@ -241,7 +242,7 @@ class MainWindowTest : public QObject {
     void rulesWindowHoldsTheMainWindowsInput() {
         window_->startItem(1)->trigger();
         window_->howToPlayItem()->trigger();
-        QPointer<Form3> rules = window_->rulesWindow();
+        QPointer<RulesWindow> rules = window_->rulesWindow();
         QVERIFY(rules);
         QVERIFY(QTest::qWaitForWindowExposed(rules.data()));
         QVERIFY(!window_->isEnabled());
@@ -461,7 +462,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(soundLog_->size(), logged);
 
         window_.reset();
-        window_ = std::make_unique<Form1>(sounds_);
+        window_ = std::make_unique<MainWindow>(sounds_);
         QVERIFY(!window_->soundItem()->isChecked());
         QVERIFY(sounds_.muted());
         window_->soundItem()->trigger();
@@ -486,7 +487,7 @@ class MainWindowTest : public QObject {
   private:
     std::shared_ptr<QStringList> soundLog_ = std::make_shared<QStringList>();
     pondwise::SoundPlayer sounds_{std::make_unique<FakeSoundOutput>(soundLog_)};
-    std::unique_ptr<Form1> window_;
+    std::unique_ptr<MainWindow> window_;
     std::vector<Result> results_;
 };
 

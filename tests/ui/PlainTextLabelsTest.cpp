@@ -1,9 +1,9 @@
 // Every label of every window shows its text as it is. Texts come from files, the name box and
 // game data; a label that guessed at markup would show "<b>" as bold and load any file named in
 // a picture tag.
-#include "Form1.h"
-#include "Form2.h"
-#include "Form3.h"
+#include "LeaderboardWindow.h"
+#include "MainWindow.h"
+#include "RulesWindow.h"
 #include "SoundPlayer.h"
 
 #include <QAction>
@@ -18,13 +18,14 @@ class PlainTextLabelsTest : public QObject {
     void everyLabelOfEveryWindowIsPlainText() {
         QApplication::setQuitOnLastWindowClosed(false);
         pondwise::SoundPlayer sounds;
-        pondwise::Form1 mainWindow(sounds);
+        pondwise::MainWindow mainWindow(sounds);
         mainWindow.show();
         mainWindow.startItem(2)->trigger();
         mainWindow.howToPlayItem()->trigger();
         QVERIFY(mainWindow.rulesWindow() != nullptr);
         QTemporaryDir lists;
-        pondwise::Form2 leaderboard(pondwise::LeaderboardFolders{lists.path(), {}}, nullptr);
+        pondwise::LeaderboardWindow leaderboard(pondwise::LeaderboardFolders{lists.path(), {}},
+                                                nullptr);
         leaderboard.ShowResult(2, 10);
 
         int labels = 0;

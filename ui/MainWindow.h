@@ -21,16 +21,17 @@ namespace pondwise {
 
 class ArrowKeys;
 class BoardView;
-class Form3;
+class RulesWindow;
 class SoundPlayer;
 
 // The main window: the menus, the board painted from the rules' display, the game tick and the
 // arrow keys. It owns the game for the whole run and is never freed from inside one of its
 // own handlers.
-class Form1 : public QMainWindow {
+// Once called Form1.
+class MainWindow : public QMainWindow {
   public:
-    explicit Form1(SoundPlayer& sounds, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(SoundPlayer& sounds, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Where a finished game's problem set and score go: the leaderboard window.
     void setResultHandOff(std::function<void(int problemSet, std::int32_t score)> handOff);
@@ -50,7 +51,7 @@ class Form1 : public QMainWindow {
     [[nodiscard]] Game& game() { return game_; }
     [[nodiscard]] const QtPlatform& platform() const { return platform_; }
     // The rules window while it is open.
-    [[nodiscard]] Form3* rulesWindow() const;
+    [[nodiscard]] RulesWindow* rulesWindow() const;
 
     // What the menus do: a Start item (1 to 5), a level (0 Low to 2 High), the rules.
     void chooseProblemSet(int index);
@@ -92,7 +93,7 @@ class Form1 : public QMainWindow {
     std::vector<std::pair<Language, QAction*>> languageItems_;
     SoundPlayer& sounds_;
     std::function<void()> openReport_;
-    QPointer<Form3> rules_;
+    QPointer<RulesWindow> rules_;
     std::unique_ptr<ArrowKeys> arrowKeys_;
 };
 

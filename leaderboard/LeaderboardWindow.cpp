@@ -1,8 +1,8 @@
-#include "Form2.h"
+#include "LeaderboardWindow.h"
 
-#include "Form2Layout.h"
-#include "Form2Texts.h"
 #include "LeaderboardFile.h"
+#include "LeaderboardLayout.h"
+#include "LeaderboardTexts.h"
 
 #include <QEvent>
 #include <QFile>
@@ -15,8 +15,8 @@
 namespace pondwise {
 namespace {
 
-namespace layout = form2_layout;
-namespace texts = form2_texts;
+namespace layout = leaderboard_layout;
+namespace texts = leaderboard_texts;
 
 constexpr int kOpeningSound = 106;
 
@@ -55,7 +55,8 @@ QLabel* MakeRowLabel(QWidget* parent, int left, int width) {
 
 } // namespace
 
-Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWidget* parent)
+LeaderboardWindow::LeaderboardWindow(LeaderboardFolders folders, std::function<void(int)> playSound,
+                                     QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       titleLabel(MakePlainLabel(this)), nameBox(new QLineEdit(this)),
@@ -82,14 +83,14 @@ Form2::Form2(LeaderboardFolders folders, std::function<void(int)> playSound, QWi
     nameLabels[0]->setText(QStringLiteral("Label1"));
     scoreLabels[0]->setText(QStringLiteral("Label2"));
 
-    connect(confirmButton, &QPushButton::clicked, this, &Form2::confirmName);
+    connect(confirmButton, &QPushButton::clicked, this, &LeaderboardWindow::confirmName);
     // Enter in the name box counts as the button.
-    connect(nameBox, &QLineEdit::returnPressed, this, &Form2::confirmName);
+    connect(nameBox, &QLineEdit::returnPressed, this, &LeaderboardWindow::confirmName);
 
     RestoreDesignedState();
 }
 
-void Form2::retranslateUi() {
+void LeaderboardWindow::retranslateUi() {
     setWindowTitle(texts::Caption());
     confirmButton->setText(texts::Confirm());
     switch (titleLine_) {
@@ -105,20 +106,20 @@ void Form2::retranslateUi() {
     }
 }
 
-void Form2::showTitleLine(TitleLine line) {
+void LeaderboardWindow::showTitleLine(TitleLine line) {
     titleLine_ = line;
     retranslateUi();
 }
 
 // An open window follows a change of language at once.
-void Form2::changeEvent(QEvent* event) {
+void LeaderboardWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
     }
     QWidget::changeEvent(event);
 }
 
-void Form2::ShowResult(int listNo, std::int32_t newScore) {
+void LeaderboardWindow::ShowResult(int listNo, std::int32_t newScore) {
     ListNo = static_cast<std::int16_t>(listNo);
     NewScore = newScore;
     loadList();
@@ -132,7 +133,7 @@ void Form2::ShowResult(int listNo, std::int32_t newScore) {
     activateWindow();
 }
 
-void Form2::loadList() {
+void LeaderboardWindow::loadList() {
     // A window that is loaded anew starts from its design, also when it was open already.
     RestoreDesignedState();
     List.ListPath = ListFilePath(QFile::encodeName(folders_.lists).toStdString(), ListNo);
@@ -169,7 +170,7 @@ void Form2::loadList() {
     }
 }
 
-void Form2::confirmName() {
+void LeaderboardWindow::confirmName() {
     if (nameBox->text().isEmpty() || List.NewPos < 0) {
         return;
     }
@@ -180,14 +181,14 @@ void Form2::confirmName() {
     close();
 }
 
-void Form2::RestoreDesignedState() {
+void LeaderboardWindow::RestoreDesignedState() {
     showTitleLine(TitleLine::Congratulation);
     nameBox->clear();
     nameBox->setEnabled(true);
     confirmButton->setEnabled(true);
 }
 
-void Form2::ShowRows() {
+void LeaderboardWindow::ShowRows() {
     for (int i = 0; i < kListLength; ++i) {
         const int top = layout::kFirstRowTop + layout::kRowPitch * i;
         nameLabels[i]->setText(QString::fromStdString(List.Entries.ListNames[i]));

@@ -18,13 +18,14 @@ namespace pondwise {
 // The leaderboard window ("排行榜"). One object for the whole run: closing only hides it, and
 // its list keeps its values between openings. It has no owner among the other windows, so it
 // may stay open after the main window has closed.
-class Form2 : public QWidget {
+// Once called Form2.
+class LeaderboardWindow : public QWidget {
     Q_OBJECT
 
   public:
     // `folders` hold the list files; `playSound` starts a sound by number and returns at once.
-    Form2(LeaderboardFolders folders, std::function<void(int soundNumber)> playSound,
-          QWidget* parent = nullptr);
+    LeaderboardWindow(LeaderboardFolders folders, std::function<void(int soundNumber)> playSound,
+                      QWidget* parent = nullptr);
 
     // The result of a game that has just ended: loads the list of problem set `listNo` for
     // `newScore`, also when the window is still open for an earlier game, and shows the

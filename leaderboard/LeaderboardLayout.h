@@ -3,7 +3,7 @@
 #include <QRect>
 
 // The leaderboard window as designed, in pixels of its client area.
-namespace pondwise::form2_layout {
+namespace pondwise::leaderboard_layout {
 
 inline constexpr int kClientWidth = 312;
 inline constexpr int kClientHeight = 339;
@@ -23,4 +23,4 @@ inline constexpr int kScoreWidth = 89;
 
 inline constexpr int kLabtPointSize = 9;
 
-} // namespace pondwise::form2_layout
+} // namespace pondwise::leaderboard_layout

@@ -1,7 +1,7 @@
 // The leaderboard window under the offscreen platform: its two states, the name box, the
 // close box, a second result while it is open, lists that cannot be read or saved, and names
 // that look like markup.
-#include "Form2.h"
+#include "LeaderboardWindow.h"
 
 #include "LeaderboardFolder.h"
 #include "OrdinaryUser.h"
@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-using pondwise::Form2;
+using pondwise::LeaderboardWindow;
 
 namespace {
 
@@ -47,7 +47,7 @@ QByteArray DescendingList() {
 
 } // namespace
 
-class Form2Test : public QObject {
+class LeaderboardWindowTest : public QObject {
     Q_OBJECT
 
   private:
@@ -63,9 +63,11 @@ class Form2Test : public QObject {
         QFile file(listFile(listNo));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    std::unique_ptr<Form2> makeForm(const QString& listFolder, const QString& former = {}) {
-        return std::make_unique<Form2>(pondwise::LeaderboardFolders{listFolder, former},
-                                       [this](int number) { sounds.push_back(number); });
+    std::unique_ptr<LeaderboardWindow> makeForm(const QString& listFolder,
+                                                const QString& former = {}) {
+        return std::make_unique<LeaderboardWindow>(
+            pondwise::LeaderboardFolders{listFolder, former},
+            [this](int number) { sounds.push_back(number); });
     }
     // Checks as an ordinary user run in a forked copy of this process, which must not share a
     // connection to a window server with it.
@@ -81,7 +83,7 @@ class Form2Test : public QObject {
     }
 
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<Form2> form;
+    std::unique_ptr<LeaderboardWindow> form;
     std::vector<int> sounds;
 
   private slots:
@@ -193,7 +195,7 @@ class Form2Test : public QObject {
         writeList(4, DescendingList());
         form->ShowResult(4, 1000);
         QTest::keyClicks(form->nameBox, QStringLiteral("Ann"));
-        QPointer<Form2> alive(form.get());
+        QPointer<LeaderboardWindow> alive(form.get());
         form->close();
         QVERIFY(!form->isVisible());
         QCoreApplication::processEvents();
@@ -461,5 +463,5 @@ class Form2Test : public QObject {
     }
 };
 
-QTEST_MAIN(Form2Test)
-#include "Form2Test.moc"
+QTEST_MAIN(LeaderboardWindowTest)
+#include "LeaderboardWindowTest.moc"

@@ -9,10 +9,11 @@ namespace pondwise {
 
 // The rules of the game, in a window of its own. It is rebuilt at each opening and freed when
 // it closes.
-class Form3 : public QWidget {
+// Once called Form3.
+class RulesWindow : public QWidget {
   public:
     // `onUnload` runs when the user closes the window.
-    explicit Form3(std::function<void()> onUnload);
+    explicit RulesWindow(std::function<void()> onUnload);
 
     // The aim of the game, an empty line, and how to play.
     static QString rulesText();

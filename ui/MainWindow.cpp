@@ -1,12 +1,12 @@
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include "ArrowKeys.h"
 #include "BoardView.h"
 #include "CheckMarkStyle.h"
-#include "Form3.h"
 #include "Language.h"
 #include "Layout.h"
 #include "MenuChoices.h"
+#include "RulesWindow.h"
 #include "SoundPlayer.h"
 #include "SoundSetting.h"
 #include "catalogue/AssetCatalogue.h"
@@ -23,7 +23,7 @@
 
 namespace pondwise {
 
-Form1::Form1(SoundPlayer& sounds, QWidget* parent)
+MainWindow::MainWindow(SoundPlayer& sounds, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       platform_(sounds),
@@ -33,9 +33,9 @@ Form1::Form1(SoundPlayer& sounds, QWidget* parent)
     build();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::build() {
+void MainWindow::build() {
     setWindowTitle(QString::fromUtf8(layout::kMainTitle));
     board_->installEventFilter(this);
     setCentralWidget(board_);
@@ -61,7 +61,7 @@ void Form1::build() {
 
 // The icon, every size of it decoded at once, waits until the window has shown its first frame;
 // set on the application, it serves the leaderboard and rules windows too.
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == board_ && event->type() == QEvent::Paint) {
         board_->removeEventFilter(this);
         QTimer::singleShot(0, this, [] {
@@ -73,7 +73,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::createMenus() {
+void MainWindow::createMenus() {
     auto* checkMarks = new CheckMarkStyle;
     checkMarks->setParent(this);
     startMenu_ = menuBar()->addMenu(QString());
@@ -96,14 +96,14 @@ void Form1::createMenus() {
     }
     helpMenu_ = menuBar()->addMenu(QString());
     howToPlay_ = helpMenu_->addAction(QString());
-    connect(howToPlay_, &QAction::triggered, this, &Form1::showRules);
+    connect(howToPlay_, &QAction::triggered, this, &MainWindow::showRules);
     createParentsMenu(checkMarks);
     retranslateUi();
 }
 
 // Beyond the game itself, for the grown-ups: the practice report, the sound switch, which
 // starts as last chosen, and the language.
-void Form1::createParentsMenu(QStyle* checkMarks) {
+void MainWindow::createParentsMenu(QStyle* checkMarks) {
     parents_ = menuBar()->addMenu(QString());
     parents_->setStyle(checkMarks);
     report_ = parents_->addAction(QString());
@@ -117,13 +117,13 @@ void Form1::createParentsMenu(QStyle* checkMarks) {
     const bool on = soundSwitchedOn();
     sound_->setChecked(on);
     sounds_.setMuted(!on);
-    connect(sound_, &QAction::toggled, this, &Form1::switchSound);
+    connect(sound_, &QAction::toggled, this, &MainWindow::switchSound);
     createLanguageMenu(parents_, checkMarks);
 }
 
 // Each language is named in itself, and the menu in both, so that whoever cannot read the
 // language shown still finds their own.
-void Form1::createLanguageMenu(QMenu* parents, QStyle* checkMarks) {
+void MainWindow::createLanguageMenu(QMenu* parents, QStyle* checkMarks) {
     QMenu* languages = parents->addMenu(QStringLiteral("语言 / Language"));
     languages->setStyle(checkMarks);
     auto* oneOf = new QActionGroup(this);
@@ -141,68 +141,68 @@ void Form1::createLanguageMenu(QMenu* parents, QStyle* checkMarks) {
 }
 
 // Every text of the window in the language shown; run again whenever the language changes.
-void Form1::retranslateUi() {
-    startMenu_->setTitle(QCoreApplication::translate("Form1", "开始"));
+void MainWindow::retranslateUi() {
+    startMenu_->setTitle(QCoreApplication::translate("MainWindow", "开始"));
     for (const ProblemSetChoice& choice : kProblemSetChoices) {
         startItems_[static_cast<std::size_t>(choice.number)]->setText(Translated(choice.caption));
     }
-    levelMenu_->setTitle(QCoreApplication::translate("Form1", "级别设置"));
+    levelMenu_->setTitle(QCoreApplication::translate("MainWindow", "级别设置"));
     for (std::size_t level = 0; level < levels_.size(); ++level) {
         levels_[level]->setText(Translated(kLevelChoices[level].caption));
     }
-    helpMenu_->setTitle(QCoreApplication::translate("Form1", "帮助"));
-    howToPlay_->setText(QCoreApplication::translate("Form1", "玩法"));
-    parents_->setTitle(QCoreApplication::translate("Form1", "家长"));
-    report_->setText(QCoreApplication::translate("Form1", "练习报告…"));
-    sound_->setText(QCoreApplication::translate("Form1", "声音"));
+    helpMenu_->setTitle(QCoreApplication::translate("MainWindow", "帮助"));
+    howToPlay_->setText(QCoreApplication::translate("MainWindow", "玩法"));
+    parents_->setTitle(QCoreApplication::translate("MainWindow", "家长"));
+    report_->setText(QCoreApplication::translate("MainWindow", "练习报告…"));
+    sound_->setText(QCoreApplication::translate("MainWindow", "声音"));
     for (const auto& [language, item] : languageItems_) {
         item->setChecked(ShownLanguage() == language);
     }
 }
 
-void Form1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
     }
     QMainWindow::changeEvent(event);
 }
 
-void Form1::switchSound(bool on) {
+void MainWindow::switchSound(bool on) {
     sounds_.setMuted(!on);
     rememberSoundSwitch(on);
 }
 
-void Form1::setResultHandOff(std::function<void(int, std::int32_t)> handOff) {
+void MainWindow::setResultHandOff(std::function<void(int, std::int32_t)> handOff) {
     platform_.setGameEndedHandler(std::move(handOff));
 }
 
-QAction* Form1::startItem(int index) const {
+QAction* MainWindow::startItem(int index) const {
     return startItems_.at(static_cast<std::size_t>(index));
 }
 
-Form3* Form1::rulesWindow() const {
+RulesWindow* MainWindow::rulesWindow() const {
     return rules_;
 }
 
-QAction* Form1::levelItem(int level) const {
+QAction* MainWindow::levelItem(int level) const {
     return levels_.at(static_cast<std::size_t>(level));
 }
 
 // Inside a pause the game keeps the choice until the pause is over.
-void Form1::chooseProblemSet(int index) {
+void MainWindow::chooseProblemSet(int index) {
     game_.chooseProblemSet(index);
     showModel();
 }
 
-void Form1::chooseLevel(int level) {
+void MainWindow::chooseLevel(int level) {
     game_.chooseLevel(level);
     showModel();
 }
 
 // The game goes on while the rules are read; only the player's input waits.
-void Form1::showRules() {
+void MainWindow::showRules() {
     setEnabled(false);
-    rules_ = new Form3([self = QPointer<Form1>(this)] {
+    rules_ = new RulesWindow([self = QPointer<MainWindow>(this)] {
         if (self) {
             self->setEnabled(true);
         }
@@ -212,14 +212,14 @@ void Form1::showRules() {
 
 // The window always closes at once; a pause of the game ends first, so that a
 // game in its end sweep still hands its score to the leaderboard.
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     game_.finishNow();
     platform_.wakeAt(std::nullopt);
     event->accept();
 }
 
 // Brings the window up to date with the game, and wakes the game at the moment it asks for.
-void Form1::showModel() {
+void MainWindow::showModel() {
     platform_.wakeAt(game_.nextDeadline());
     for (int index = 1; index <= 5; ++index) {
         startItems_[static_cast<std::size_t>(index)]->setChecked(

@@ -1,4 +1,4 @@
-#include "Form3.h"
+#include "RulesWindow.h"
 
 #include "Layout.h"
 
@@ -9,7 +9,7 @@
 
 namespace pondwise {
 
-Form3::Form3(std::function<void()> onUnload)
+RulesWindow::RulesWindow(std::function<void()> onUnload)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       rulesLabel_(new QLabel(QStringLiteral("Label1"), this)), onUnload_(std::move(onUnload)) {
@@ -28,35 +28,36 @@ Form3::Form3(std::function<void()> onUnload)
     placeAndTranslate();
 }
 
-QString Form3::rulesText() {
-    return QCoreApplication::translate("Form3", "游戏目的：帮助儿童提高口算能力。") +
+QString RulesWindow::rulesText() {
+    return QCoreApplication::translate("RulesWindow", "游戏目的：帮助儿童提高口算能力。") +
            QStringLiteral("\r\n\r\n") +
            QCoreApplication::translate(
-               "Form3", "游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己"
-                        "的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头"
-                        "调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起"
-                        "游走。");
+               "RulesWindow",
+               "游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己"
+               "的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头"
+               "调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起"
+               "游走。");
 }
 
-void Form3::placeAndTranslate() {
+void RulesWindow::placeAndTranslate() {
     move(layout::kRulesPlace);
     retranslateUi();
 }
 
-void Form3::retranslateUi() {
-    setWindowTitle(QCoreApplication::translate("Form3", "玩法"));
+void RulesWindow::retranslateUi() {
+    setWindowTitle(QCoreApplication::translate("RulesWindow", "玩法"));
     rulesLabel_->setText(rulesText());
 }
 
 // An open window follows a change of language at once.
-void Form3::changeEvent(QEvent* event) {
+void RulesWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
     }
     QWidget::changeEvent(event);
 }
 
-void Form3::closeEvent(QCloseEvent* event) {
+void RulesWindow::closeEvent(QCloseEvent* event) {
     if (onUnload_) {
         onUnload_();
     }
