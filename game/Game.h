@@ -97,8 +97,6 @@ class Game {
     void CheckMeeting(int x, int y, std::string v);
     void ResolveMeetings();
     void GameOver();
-    // Runs the rules' steps until a pause begins or they are done.
-    void runSteps();
 
   private:
     struct Input {
@@ -121,6 +119,8 @@ class Game {
         int value = 0;
     };
 
+    // Runs the rules' steps until a pause begins or they are done.
+    void runSteps();
     void take(Input input);
     void apply(Input input);
     void takeInputsInPause();
