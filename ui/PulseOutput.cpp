@@ -8,8 +8,16 @@ namespace pondwise {
 
 namespace {
 
-// Short enough that a sound is heard within a few hundredths of a second of its event.
-constexpr pa_usec_t kTargetLatencyUs = 40'000;
+// The whole sound is written at once, so neither figure delays its start: they set how often the
+// server wakes for the stream.
+// - PipeWire runs its whole graph at about (target - 2 × request)/2 for the stream. The default
+//   request, a quarter of the target, made that 5 ms at a 40 ms target: a busy machine without
+//   realtime scheduling missed a cycle now and then, and the sound crackled. Here it is 25 ms,
+//   so the graph keeps its default cycle of about 20 ms.
+// - PulseAudio gives its sink about the target less twice the request, 50 ms, and mixes a new
+//   stream in at once by rewriting what the sink holds.
+constexpr pa_usec_t kTargetLatencyUs = 100'000;
+constexpr pa_usec_t kRequestUs = 25'000;
 // A sound whose server took longer than this to answer belongs to a moment that has passed.
 constexpr std::chrono::milliseconds kStaleAfter{250};
 
@@ -132,7 +140,7 @@ void PulseOutput::openStream() {
     buffer.maxlength = static_cast<uint32_t>(-1);
     buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatencyUs, &spec));
     buffer.prebuf = static_cast<uint32_t>(-1);
-    buffer.minreq = static_cast<uint32_t>(-1);
+    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestUs, &spec));
     buffer.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                    nullptr) < 0) {

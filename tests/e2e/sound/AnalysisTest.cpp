@@ -81,4 +81,52 @@ TEST(FirstMatching, TellsHowMuchOfTheStartARecordingLacks) {
     EXPECT_EQ(sound::firstMatching(silence, reference, kStart, reference.size()), reference.size());
 }
 
+// A recording that holds the sound with a gap the server left, a part of it missing, or whole
+// but for a drift of a few samples: the breaks are told where they are and how far the rest
+// moved, and the sound placed stretch by stretch matches whole again.
+TEST(Follow, TellsWhereTheRecordingBreaksOffAndHowFar) {
+    const std::vector<float> reference = glide(sound::kRate);
+    constexpr std::size_t kStart = 2000;
+    constexpr std::size_t kAt = 8820; // 200 ms into the sound
+    constexpr std::size_t kReach = sound::kRate / 10;
+    struct Case {
+        const char* what;
+        long moved;
+        bool broken;
+    };
+    const std::vector<Case> cases{
+        {"a gap of a server's cycle", 235, true},
+        {"59 ms missing", -2602, true},
+        {"a drift of a few samples", 3, false},
+        {"whole", 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> recording(kStart + reference.size() + 4000, 0.0F);
+        std::copy(reference.begin(), reference.begin() + static_cast<long>(kAt),
+                  recording.begin() + static_cast<long>(kStart));
+        const auto restFrom = static_cast<long>(kAt) - std::min(c.moved, 0L);
+        std::copy(reference.begin() + restFrom, reference.end(),
+                  recording.begin() + static_cast<long>(kStart) + static_cast<long>(kAt) +
+                      std::max(c.moved, 0L));
+        const sound::Followed followed =
+            sound::follow(recording, reference, kStart, 0, reference.size(), kReach);
+        ASSERT_EQ(followed.breaks.size(), c.broken ? 1U : 0U) << c.what;
+        EXPECT_GE(followed.correlation, 0.99) << c.what;
+        if (c.broken) {
+            // Found in the 10 ms step it follows by, and moved to within a sample.
+            EXPECT_LE(followed.breaks[0].at, kAt + sound::kRate / 100) << c.what;
+            EXPECT_GE(followed.breaks[0].at + sound::kRate / 100, kAt) << c.what;
+            EXPECT_NEAR(static_cast<double>(followed.breaks[0].moved), static_cast<double>(c.moved),
+                        1.0)
+                << c.what;
+        }
+    }
+    // Nothing there: no stretch is found, and nothing matches.
+    const std::vector<float> silence(kStart + reference.size(), 0.0F);
+    const sound::Followed none =
+        sound::follow(silence, reference, kStart, 0, reference.size(), kReach);
+    EXPECT_TRUE(none.breaks.empty());
+    EXPECT_EQ(none.correlation, 0);
+}
+
 } // namespace

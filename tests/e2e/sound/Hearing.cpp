@@ -30,6 +30,9 @@ constexpr double kSilenceAfterMs = 1000;
 // Below this a sound was not found where its stream says, and where it was looked for tells
 // nothing about the sounds before it.
 constexpr double kFoundCorrelation = 0.5;
+// A break in a sound is looked for this far either way: a few of the server's cycles.
+constexpr double kBreakReachMs = 150;
+constexpr double kFollowedBeforeCutMs = 60;
 
 } // namespace
 
@@ -144,6 +147,15 @@ void measure(const std::vector<float>& samples, std::size_t end, const Heard* ne
             ? sound::correlationAt(samples, std::span(reference).subspan(lost, length - lost),
                                    h.onset + lost)
             : 0;
+    // A sound cut off is followed only up to a little before the cut, which PulseAudio's
+    // monitor rewrites and where the next sound may already be heard.
+    const std::size_t followed =
+        h.cutOff ? std::min(length, msToSamples(h.playedMs - kFollowedBeforeCutMs)) : length;
+    if (lost < followed) {
+        h.breaks =
+            sound::follow(samples, reference, h.onset, lost, followed, msToSamples(kBreakReachMs))
+                .breaks;
+    }
     h.clipped = sound::countClipped(std::span(samples).subspan(h.onset, until - h.onset));
 }
 

@@ -2,6 +2,7 @@
 
 // Which of the game's sounds the recording holds, where each starts and how long it is heard,
 // found from the streams the server was asked to play.
+#include "SoundAnalysis.h"
 #include "Watchers.h"
 
 #include <cstddef>
@@ -43,6 +44,10 @@ struct Heard {
     // How much of the sound's start the recording lacks, or holds out of place (see
     // MonitorTraits): the part before the first 5 ms that match where the rest does.
     double lostStartMs = 0;
+    // Where, past its start, the recording goes on from another place in the sound: a gap the
+    // server left when it ran dry, or a part of it missing or heard twice (see sound::follow).
+    // Told so that a low correlation says what the ear would have heard.
+    std::vector<sound::Break> breaks{};
     std::size_t clipped = 0;
     // The next sound was heard this long after this one's start (`playedMs`), soon enough that
     // its stream may have been opened, and this one cut off, before this one had played out.

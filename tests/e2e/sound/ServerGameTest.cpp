@@ -63,6 +63,17 @@ QByteArray describe(const std::vector<Heard>& heard) {
                     .replace("%2", QByteArray::number(h.correlation, 'f', 3))
                     .replace("%3", QByteArray::number(h.heardMs, 'f', 0))
                     .replace("%4", QByteArray::number(h.lostStartMs, 'f', 0));
+        for (const sound::Break& b : h.breaks) {
+            const double movedMs = static_cast<double>(b.moved) * 1000.0 / sound::kRate;
+            text +=
+                QByteArrayLiteral(", at %1 ms into it %2")
+                    .replace("%1", QByteArray::number(
+                                       static_cast<double>(b.at) * 1000.0 / sound::kRate, 'f', 0))
+                    .replace("%2", movedMs > 0 ? QByteArray::number(movedMs, 'f', 1) +
+                                                     " ms too many (a gap, or a part twice)"
+                                               : QByteArray::number(-movedMs, 'f', 1) +
+                                                     " ms of it missing");
+        }
     }
     return text;
 }

@@ -31,6 +31,14 @@ std::uint16_t u16(std::string_view bytes, std::size_t at) {
                                       static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
+double rms(std::span<const float> samples) {
+    double energy = 0;
+    for (const float x : samples) {
+        energy += static_cast<double>(x) * x;
+    }
+    return samples.empty() ? 0 : std::sqrt(energy / static_cast<double>(samples.size()));
+}
+
 double blackmanSinc(double distance, double cutoff, double halfWidth) {
     if (std::abs(distance) >= halfWidth) {
         return 0;
@@ -183,17 +191,74 @@ std::size_t firstMatching(std::span<const float> recording, std::span<const floa
     return length;
 }
 
+Followed follow(std::span<const float> recording, std::span<const float> reference,
+                std::size_t start, std::size_t from, std::size_t length, std::size_t reach) {
+    constexpr std::size_t kBlock = kRate / 100;
+    // A stretch is placed by its first 50 ms: long enough to tell the sound from itself a few
+    // periods on, short enough to lie between two breaks a few graph cycles apart.
+    constexpr std::size_t kPlacedBy = kRate / 20;
+    constexpr double kClose = 0.9;
+    constexpr long kDrift = kRate / 1000;
+    length = std::min(length, reference.size());
+    Followed followed;
+    // Where the reference's start lies in the recording for the stretch being followed.
+    auto shift = static_cast<long>(start);
+    const auto placed = [&shift](std::size_t at) {
+        return static_cast<std::size_t>(std::max(0L, shift + static_cast<long>(at)));
+    };
+    double product = 0;
+    double recorded = 0;
+    double referenced = 0;
+    for (std::size_t at = from; at < length;) {
+        std::span<const float> part = reference.subspan(at, std::min(kBlock, length - at));
+        if (rms(part) > kFaintRms && correlationAt(recording, part, placed(at)) < kClose) {
+            const std::size_t here = placed(at);
+            const std::size_t brokeAt = at;
+            // Where this part of the sound went in the recording: later after a gap, or a little
+            // off after a drift.
+            const Match later = bestMatch(
+                recording, reference.subspan(at, std::min(kPlacedBy, reference.size() - at)),
+                here > reach ? here - reach : 0, here + reach + 1);
+            // What of the sound the recording holds here, when this part is missing from it.
+            const Match ahead =
+                bestMatch(reference,
+                          recording.subspan(std::min(here, recording.size()))
+                              .first(std::min(kPlacedBy,
+                                              recording.size() - std::min(here, recording.size()))),
+                          at + 1, std::min(length, at + reach + 1));
+            long moved = 0;
+            if (later.correlation >= kClose) {
+                moved = static_cast<long>(later.start) - static_cast<long>(here);
+            } else if (ahead.correlation >= kClose) {
+                moved = static_cast<long>(at) - static_cast<long>(ahead.start);
+                at = ahead.start;
+                part = reference.subspan(at, std::min(kBlock, length - at));
+            }
+            shift += moved;
+            if (std::abs(moved) > kDrift) {
+                followed.breaks.push_back({brokeAt, moved});
+            }
+        }
+        for (std::size_t i = 0; i < part.size() && placed(at) + i < recording.size(); ++i) {
+            const double r = recording[placed(at) + i];
+            product += r * part[i];
+            recorded += r * r;
+            referenced += static_cast<double>(part[i]) * part[i];
+        }
+        at += part.size();
+    }
+    followed.correlation =
+        recorded > 1e-9 && referenced > 0 ? product / std::sqrt(recorded * referenced) : 0;
+    return followed;
+}
+
 std::size_t audibleUntil(std::span<const float> samples, std::size_t from, std::size_t to) {
     to = std::min(to, samples.size());
     const std::size_t block = kRate / kBlockRate;
     std::size_t until = from;
     for (std::size_t at = from; at < to; at += block) {
         const std::size_t stop = std::min(to, at + block);
-        double energy = 0;
-        for (std::size_t i = at; i < stop; ++i) {
-            energy += static_cast<double>(samples[i]) * samples[i];
-        }
-        if (std::sqrt(energy / static_cast<double>(stop - at)) > kFaintRms) {
+        if (rms(samples.subspan(at, stop - at)) > kFaintRms) {
             until = stop;
         }
     }

@@ -52,6 +52,28 @@ std::size_t audibleUntil(std::span<const float> samples, std::size_t from, std::
 std::size_t firstMatching(std::span<const float> recording, std::span<const float> reference,
                           std::size_t start, std::size_t length);
 
+// Where the recording goes on from another place in the reference than the stretch before it.
+struct Break {
+    // How far into the reference, in samples: where the stretch before it ends.
+    std::size_t at = 0;
+    // How far the rest moved in the recording: later (> 0) where the recording holds more than
+    // the reference there, a gap or a part twice; earlier (< 0) where it lacks a part.
+    long moved = 0;
+};
+
+struct Followed {
+    // The normalised cross-correlation with the reference placed stretch by stretch.
+    double correlation = 0;
+    std::vector<Break> breaks;
+};
+
+// The reference followed through the recording 10 ms at a time, from `from` up to `length`,
+// its start placed at `start` in the recording: a stretch that no longer matches where the one
+// before it did is looked for up to `reach` samples either way. A recording that holds the
+// reference whole, or drifting by less than a millisecond, has no breaks.
+Followed follow(std::span<const float> recording, std::span<const float> reference,
+                std::size_t start, std::size_t from, std::size_t length, std::size_t reach);
+
 // How much of `old` is still in the recording from `start` on, beside `next`, both aligned to
 // `start`: the old sound's amplitude relative to the new one's, by least squares over the
 // length of `next` (0 when it is gone, 1 when both play at once).

@@ -25,8 +25,8 @@ struct MonitorTraits {
     // The most of each sound's start the recording may lack, or hold out of place.
     // PulseAudio starts a new stream by rewriting what its sink has mixed ahead of time, which
     // the monitor has already passed on: the recording lacks up to the sink's latency of every
-    // sound's start, while a sound card plays it whole. The game's streams ask for 40 ms, of
-    // which the sink takes half.
+    // sound's start, while a sound card plays it whole. The game's streams ask for 100 ms in
+    // requests of 25 ms, of which the sink takes 50 ms.
     // PipeWire holds every sound whole, but now and then, on a busy machine or while another
     // client changes the graph's quantum, drops a cycle of the graph a few cycles into a new
     // stream: the start of that sound is then heard a few milliseconds out of place. One cycle
