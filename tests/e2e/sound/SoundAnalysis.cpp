@@ -219,20 +219,20 @@ Followed follow(std::span<const float> recording, std::span<const float> referen
             const Match later = bestMatch(
                 recording, reference.subspan(at, std::min(kPlacedBy, reference.size() - at)),
                 here > reach ? here - reach : 0, here + reach + 1);
-            // What of the sound the recording holds here, when this part is missing from it.
-            const Match ahead =
-                bestMatch(reference,
-                          recording.subspan(std::min(here, recording.size()))
-                              .first(std::min(kPlacedBy,
-                                              recording.size() - std::min(here, recording.size()))),
-                          at + 1, std::min(length, at + reach + 1));
             long moved = 0;
             if (later.correlation >= kClose) {
                 moved = static_cast<long>(later.start) - static_cast<long>(here);
-            } else if (ahead.correlation >= kClose) {
-                moved = static_cast<long>(at) - static_cast<long>(ahead.start);
-                at = ahead.start;
-                part = reference.subspan(at, std::min(kBlock, length - at));
+            } else if (here < recording.size()) {
+                // What of the sound the recording holds here, when this part is missing from it.
+                const Match ahead = bestMatch(
+                    reference,
+                    recording.subspan(here).first(std::min(kPlacedBy, recording.size() - here)),
+                    at + 1, std::min(length, at + reach + 1));
+                if (ahead.correlation >= kClose) {
+                    moved = static_cast<long>(at) - static_cast<long>(ahead.start);
+                    at = ahead.start;
+                    part = reference.subspan(at, std::min(kBlock, length - at));
+                }
             }
             shift += moved;
             if (std::abs(moved) > kDrift) {
