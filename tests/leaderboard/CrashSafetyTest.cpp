@@ -141,16 +141,34 @@ TEST_F(CrashSafetyTest, AProcessKilledAtARandomMomentOfRewritingLeavesOneWholeLi
     int killedMidWrite = 0;
     for (int round = 0; round < 60; ++round) {
         const std::set<std::string> leftBefore = OtherFileNames();
+        // The delay counts from the child's first whole cycle: a new process (slow to start
+        // under the sanitizers, or on a busy machine) must not use it up before it writes.
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();
         if (child == 0) {
+            ::close(started[0]);
+            pondwise::WriteListFile(path, newEntries);
+            pondwise::WriteListFile(path, oldEntries);
+            const char cycled = 1;
+            if (::write(started[1], &cycled, 1) != 1) {
+                ::_exit(1);
+            }
             for (;;) {
                 pondwise::WriteListFile(path, newEntries);
                 pondwise::WriteListFile(path, oldEntries);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::close(started[1]);
+        char cycled = 0;
+        const bool childCycled = ::read(started[0], &cycled, 1) == 1;
+        ::close(started[0]);
+        if (childCycled) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        }
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        ASSERT_TRUE(childCycled) << "round " << round;
         const ListEntries read = ReadBack();
         ASSERT_TRUE(read == oldEntries || read == newEntries) << "round " << round;
         sawNew += read == newEntries;
