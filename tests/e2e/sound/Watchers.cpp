@@ -52,7 +52,7 @@ template <typename Done> bool waitFor(Done done, double ms) {
 MonitorTraits monitorTraits(const QByteArray& server) {
     // Measured over 10 games each on a shared machine: PipeWire lacked nothing of 40 meeting
     // sounds' starts nor of 10 end sounds'; PulseAudio 19 ms (once 7 ms) of every one, its
-    // sink's latency when the game asked for 40 ms; now that the sink takes 50 ms, about 55. Under
+    // sink's latency when the game asked for 40 ms; now that the sink takes 50 ms, 47 to 50. Under
     // heavier load (8 more games at a load of 6 to 8 on two cores) PipeWire once lacked 329 ms
     // of a meeting sound: the test fails then, as it should where a player would miss it.
     constexpr double kPipeWireUnrecordedStartMs = 25;
