@@ -42,7 +42,9 @@ export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home PULSE_CLIENTCONFIG=$work/cl
 export XDG_CONFIG_HOME=$work/config
 unset PULSE_SERVER PULSE_SINK PULSE_RUNTIME_PATH PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR
 unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+# The PulseAudio front end of PipeWire makes its folder only after finding none there, and fails
+# when a client asking whether the server answers has made it in between: it is there first.
+mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_RUNTIME_DIR/pulse" "$HOME"
 # Wireplumber's Bluetooth monitor brings its logind module, which exits where no systemd-logind
 # runs (a container, a chroot) and takes wireplumber with it: no session manager, no default
 # sink. The private configuration folder also keeps the caller's own wireplumber settings out.
