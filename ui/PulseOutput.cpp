@@ -126,21 +126,21 @@ void PulseOutput::dropContext() {
 void PulseOutput::openStream() {
     hasWaiting_ = false;
     playing_ = std::move(waiting_);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(playing_.sampleRate),
-                              static_cast<uint8_t>(playing_.channels)};
-    if (pa_sample_spec_valid(&spec) == 0) {
+    const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<uint32_t>(playing_.sampleRate),
+                                static_cast<uint8_t>(playing_.channels)};
+    if (pa_sample_spec_valid(&format) == 0) {
         return;
     }
-    stream_ = pa_stream_new(context_, "Pondwise", &spec, nullptr);
+    stream_ = pa_stream_new(context_, "Pondwise", &format, nullptr);
     if (stream_ == nullptr) {
         return;
     }
     pa_stream_set_write_callback(stream_, &PulseOutput::onWritable, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatencyUs, &spec));
+    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatencyUs, &format));
     buffer.prebuf = static_cast<uint32_t>(-1);
-    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestUs, &spec));
+    buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestUs, &format));
     buffer.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                    nullptr) < 0) {
