@@ -14,7 +14,9 @@ constexpr int kBusyTimeoutMs = 1000;
 } // namespace
 
 PracticeRecorder::PracticeRecorder(std::filesystem::path file, Clock now)
-    : file_(std::move(file)), now_(now ? std::move(now) : Clock(WallClockMs)) {}
+    : now_(now ? std::move(now) : Clock(WallClockMs)), store_(file) {
+    state_.file = std::move(file);
+}
 
 PracticeRecorder::~PracticeRecorder() {
     {
@@ -63,6 +65,42 @@ RecordingState PracticeRecorder::state() const {
     return state_;
 }
 
+void PracticeRecorder::setStateHandler(std::function<void()> onChanged) {
+    const std::lock_guard lock(mutex_);
+    onStateChanged_ = std::move(onChanged);
+}
+
+void PracticeRecorder::stateChanged() {
+    std::function<void()> tell;
+    {
+        const std::lock_guard lock(mutex_);
+        tell = onStateChanged_;
+    }
+    if (tell) {
+        tell();
+    }
+}
+
+bool PracticeRecorder::withStore(const std::function<void(PracticeStore&)>& use) {
+    {
+        const std::lock_guard lock(storeMutex_);
+        if (store_.isOpen()) {
+            use(store_);
+            return true;
+        }
+    }
+    // Opened on the recorder's thread, in turn with what it writes; tried again at each use,
+    // as a record that could not be read may be readable later.
+    openRecord();
+    waitUntilWritten();
+    const std::lock_guard lock(storeMutex_);
+    if (!store_.isOpen()) {
+        return false;
+    }
+    use(store_);
+    return true;
+}
+
 void PracticeRecorder::push(Event event) {
     {
         const std::lock_guard lock(mutex_);
@@ -94,13 +132,15 @@ void PracticeRecorder::countDropped() {
     ++dropped_;
 }
 
-void PracticeRecorder::noteOutcome(bool written, const PracticeStore& store, bool lost) {
-    const RecordProblem now = written ? RecordProblem::None : store.problemKind();
-    std::string detail = written ? std::string{} : store.problem();
+void PracticeRecorder::noteOutcome(bool written, bool lost) {
+    const RecordProblem now = written ? RecordProblem::None : store_.problemKind();
+    std::string detail = written ? std::string{} : store_.problem();
     RecordProblem before{};
+    bool firstCheck = false;
     {
         const std::lock_guard lock(mutex_);
         before = state_.problem;
+        firstCheck = !state_.checked;
         state_.checked = true;
         state_.problem = now;
         state_.detail = detail;
@@ -110,18 +150,20 @@ void PracticeRecorder::noteOutcome(bool written, const PracticeStore& store, boo
     }
     // A full disk or a record that refuses every write would otherwise fill the log with a
     // line per landing.
-    if (now == before) {
+    if (now == before && !firstCheck) {
         return;
     }
-    if (now == RecordProblem::None) {
-        std::cerr << "pondwise: practice record: recording again\n";
-    } else {
-        std::cerr << "pondwise: practice record: games are not being kept: " << detail << "\n";
+    if (now != before) {
+        if (now == RecordProblem::None) {
+            std::cerr << "pondwise: practice record: recording again\n";
+        } else {
+            std::cerr << "pondwise: practice record: games are not being kept: " << detail << "\n";
+        }
     }
+    stateChanged();
 }
 
 void PracticeRecorder::run() {
-    PracticeStore store(file_);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -132,7 +174,7 @@ void PracticeRecorder::run() {
         queue_.pop_front();
         writing_ = true;
         lock.unlock();
-        write(store, event);
+        write(event);
         lock.lock();
         writing_ = false;
         if (queue_.empty()) {
@@ -141,59 +183,76 @@ void PracticeRecorder::run() {
     }
 }
 
-bool PracticeRecorder::openStore(PracticeStore& store) {
-    const bool opened = store.open(kBusyTimeoutMs, RecordCheck::Full);
-    if (store.movedAside()) {
-        std::cerr << "pondwise: practice record: a damaged record was moved to "
-                  << store.movedAside()->string() << "\n";
+bool PracticeRecorder::openStore() {
+    const bool opened = store_.open(kBusyTimeoutMs, RecordCheck::Full);
+    if (store_.movedAside()) {
+        std::cerr << "pondwise: practice record: "
+                  << (store_.asideReason() == AsideReason::ForeignLog
+                          ? "a log that was not the record's own was moved, with a copy of the "
+                            "record, to "
+                          : "a damaged record was moved to ")
+                  << store_.movedAside()->string() << "\n";
         const std::lock_guard lock(mutex_);
-        state_.movedAside = store.movedAside();
+        state_.movedAside = store_.movedAside();
+        state_.asideReason = store_.asideReason();
     }
     if (opened) {
-        store.setBusyTimeout(kBusyTimeoutMs);
+        store_.setBusyTimeout(kBusyTimeoutMs);
     }
     return opened;
 }
 
-void PracticeRecorder::write(PracticeStore& store, const Event& event) {
+void PracticeRecorder::write(const Event& event) {
     if (std::holds_alternative<Forget>(event.what)) {
         gameId_.reset();
         return;
     }
-    const bool onlyOpen = std::holds_alternative<Open>(event.what);
-    const bool opening = !store.isOpen();
-    if (opening && !openStore(store)) {
-        // Tried again at the next event: the game goes on unrecorded and the report says why.
-        noteOutcome(false, store, !onlyOpen);
-        return;
+    bool gameWritten = false;
+    {
+        const std::lock_guard use(storeMutex_);
+        const bool onlyOpen = std::holds_alternative<Open>(event.what);
+        // A record opened only for reading is tried again for writing as each game starts: the
+        // disk may have room again, or the parent may have given the right to write.
+        if (std::holds_alternative<Started>(event.what) && store_.isOpen() && !store_.canWrite()) {
+            store_.close();
+        }
+        const bool opening = !store_.isOpen();
+        if (opening && !openStore()) {
+            // Tried again at the next event: the game goes on unrecorded and the report says
+            // why.
+            noteOutcome(false, !onlyOpen);
+            return;
+        }
+        if (onlyOpen) {
+            if (opening) {
+                // A record that opened only for reading keeps nothing: known before the first
+                // game.
+                noteOutcome(store_.problemKind() == RecordProblem::None, false);
+            }
+            return;
+        }
+        if (const auto* started = std::get_if<Started>(&event.what)) {
+            gameId_ = store_.addGame(started->problemSet, started->levelOffset, event.atMs,
+                                     started->child);
+            noteOutcome(gameId_.has_value());
+        } else if (const auto* landed = std::get_if<Landed>(&event.what)) {
+            if (!gameId_) {
+                // Its game could not be stored: the landing is lost with it, already said.
+                countDropped();
+            } else {
+                noteOutcome(
+                    store_.addLanding(*gameId_, landed->tadpoles, landed->score, event.atMs));
+            }
+        } else if (const auto* finished = std::get_if<Finished>(&event.what)) {
+            if (gameId_) {
+                noteOutcome(store_.finishGame(*gameId_, finished->score, event.atMs));
+            }
+            gameId_.reset();
+            gameWritten = true;
+        }
     }
-    if (onlyOpen) {
-        if (opening) {
-            // A record that opened only for reading keeps nothing: known before the first game.
-            noteOutcome(store.problemKind() == RecordProblem::None, store, false);
-        }
-        return;
-    }
-    if (const auto* started = std::get_if<Started>(&event.what)) {
-        gameId_ =
-            store.addGame(started->problemSet, started->levelOffset, event.atMs, started->child);
-        noteOutcome(gameId_.has_value(), store);
-    } else if (const auto* landed = std::get_if<Landed>(&event.what)) {
-        if (!gameId_) {
-            // Its game could not be stored: the landing is lost with it, already said.
-            countDropped();
-        } else {
-            noteOutcome(store.addLanding(*gameId_, landed->tadpoles, landed->score, event.atMs),
-                        store);
-        }
-    } else if (const auto* finished = std::get_if<Finished>(&event.what)) {
-        if (gameId_) {
-            noteOutcome(store.finishGame(*gameId_, finished->score, event.atMs), store);
-        }
-        gameId_.reset();
-        if (onGameWritten_) {
-            onGameWritten_();
-        }
+    if (gameWritten && onGameWritten_) {
+        onGameWritten_();
     }
 }
 

@@ -22,16 +22,22 @@ struct RecordingState {
     bool checked = false;
     // Why this run's games are not being kept now; None while they are.
     RecordProblem problem = RecordProblem::None;
+    // SQLite's words for it, for the error output: English, whatever the language shown.
     std::string detail;
-    // Where a damaged record was moved during this run.
+    // The record's file, as the game was given it.
+    std::filesystem::path file;
+    // Where the record, or a log that was not its own, was moved during this run, and why.
     std::optional<std::filesystem::path> movedAside;
+    AsideReason asideReason = AsideReason::Damaged;
 };
 
-// Keeps the practice record of the games played. The game's thread only takes the time and
-// queues what it heard; a thread of the recorder's own opens and checks the file at the first
-// event and writes each landing as it comes. A write that fails or a queue that a slow disk has
-// let fill up loses that event and the game goes on. A problem is written to the error output
-// once when it starts, and once more when recording resumes.
+// The one owner of the practice record in a run of the game. The game's thread only takes the
+// time and queues what it heard; a thread of the recorder's own opens and checks the file once
+// and writes each landing as it comes. A write that fails or a queue that a slow disk has let
+// fill up loses that event and the game goes on. A problem is written to the error output once
+// when it starts, and once more when recording resumes. The children, the drill and the report
+// read and change the record only through `withStore`, never opening the file themselves, so
+// what the check found (a record moved aside, one that can only be read) holds for all of them.
 class PracticeRecorder : public LandingObserver {
   public:
     using Clock = std::function<std::int64_t()>;
@@ -52,10 +58,16 @@ class PracticeRecorder : public LandingObserver {
     void PairLanded(const std::array<LandedTadpole, 2>& tadpoles, std::int32_t score) override;
     void GameFinished(std::int32_t score) override;
 
-    // Opens and checks the record now, on the recorder's thread, when it is not open yet: the
-    // report asks for it before reading.
+    // Opens and checks the record now, on the recorder's thread, when it is not open yet.
     void openRecord();
     [[nodiscard]] RecordingState state() const;
+    // Called on the recorder's thread whenever `state()` changes; empty to stop.
+    void setStateHandler(std::function<void()> onChanged);
+
+    // Runs `use` with the open record, between the recorder's own writes; opens and checks it
+    // first when that has not been done, waiting for it. False, without running `use`, when
+    // the record cannot be opened. `use` must not call back into `withStore`.
+    bool withStore(const std::function<void(PracticeStore&)>& use);
 
     // Called on the recorder's thread each time a game's end has been written, or found that it
     // could not be; set before the first game.
@@ -92,14 +104,14 @@ class PracticeRecorder : public LandingObserver {
 
     void push(Event event);
     void run();
-    void write(PracticeStore& store, const Event& event);
-    bool openStore(PracticeStore& store);
+    void write(const Event& event);
+    bool openStore();
+    void stateChanged();
     void countDropped();
     // Records how the last write went, and says so when that changes; `lost` counts an event
     // that was not written as dropped.
-    void noteOutcome(bool written, const PracticeStore& store, bool lost = true);
+    void noteOutcome(bool written, bool lost = true);
 
-    std::filesystem::path file_;
     Clock now_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -111,6 +123,10 @@ class PracticeRecorder : public LandingObserver {
     RecordingState state_;
     std::int64_t child_ = 0;
     std::function<void()> onGameWritten_;
+    std::function<void()> onStateChanged_;
+    // The record, used by the worker and by `withStore`, one at a time.
+    std::mutex storeMutex_;
+    PracticeStore store_;
     std::thread worker_;
     // Touched by the worker only.
     std::optional<std::int64_t> gameId_;

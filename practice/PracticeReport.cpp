@@ -4,9 +4,7 @@
 #include "ProblemSets.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <ctime>
 #include <map>
 
 namespace pondwise {
@@ -34,15 +32,6 @@ std::optional<FactNumbers> ParseFact(const std::string& question) {
     } catch (...) {
         return std::nullopt;
     }
-}
-
-std::string LocalTime(std::int64_t ms) {
-    const auto seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
 }
 
 } // namespace
@@ -149,63 +138,10 @@ std::string OutcomeName(FactOutcome outcome, const TranslateText& toLanguage) {
     return {};
 }
 
-std::string CsvField(std::string_view text) {
-    std::string cell;
-    cell.reserve(text.size() + 1);
-    for (const char c : text) {
-        if (c != '\0') {
-            cell += c;
-        }
-    }
-    // What a spreadsheet takes for a formula, it runs; behind an apostrophe it stays text.
-    if (!cell.empty() &&
-        std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
-        cell.insert(cell.begin(), '\'');
-    }
-    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-        return cell;
-    }
-    std::string quoted = "\"";
-    for (const char c : cell) {
-        if (c == '"') {
-            quoted += '"';
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::string ChildName(const std::string& stored, const TranslateText& toLanguage) {
     static constexpr TranslatableText kFirstChildsName =
         PONDWISE_TRANSLATABLE("ChildrenMenu", "小朋友");
     return stored == kFirstChildsName.source ? toLanguage(kFirstChildsName) : stored;
-}
-
-std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage) {
-    // The byte-order mark is how a spreadsheet knows the texts are UTF-8.
-    std::string csv = "\xEF\xBB\xBF";
-    const std::array<TranslatableText, 8> header{{
-        PONDWISE_TRANSLATABLE("PracticeReport", "局"),
-        PONDWISE_TRANSLATABLE("PracticeReport", "题组"),
-        PONDWISE_TRANSLATABLE("PracticeReport", "级别"),
-        PONDWISE_TRANSLATABLE("PracticeReport", "时间"),
-        PONDWISE_TRANSLATABLE("PracticeReport", "题目"),
-        PONDWISE_TRANSLATABLE("PracticeReport", "答案"),
-        PONDWISE_TRANSLATABLE("PracticeReport", "结果"),
-        PONDWISE_TRANSLATABLE("PracticeReport", "孩子"),
-    }};
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        csv += (i == 0 ? "" : ",") + CsvField(toLanguage(header[i]));
-    }
-    csv += "\r\n";
-    store.forEachLanding([&csv, &toLanguage](const StoredLanding& l) {
-        csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet, toLanguage)) +
-               ',' + CsvField(LevelName(l.levelOffset, toLanguage)) + ',' +
-               LocalTime(l.landedAtMs) + ',' + CsvField(l.question) + ',' + CsvField(l.answer) +
-               ',' + CsvField(OutcomeName(l.outcome, toLanguage)) + ',' +
-               CsvField(ChildName(l.child, toLanguage)) + "\r\n";
-    });
-    return csv;
 }
 
 } // namespace pondwise

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace pondwise {
@@ -65,13 +64,5 @@ std::string LevelName(int levelOffset, const TranslateText& toLanguage = Untrans
 // shown, until a parent renames it.
 std::string ChildName(const std::string& stored,
                       const TranslateText& toLanguage = UntranslatedText);
-
-// Every stored landing as CSV for a spreadsheet: UTF-8 with a byte-order mark, a header row,
-// CR LF line ends, fields quoted where they hold a comma, a quote or a line break. Times are
-// written in the local time zone; the header and the names go through `toLanguage`.
-std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage = UntranslatedText);
-// A text cell: without NUL bytes, an apostrophe before a beginning that a spreadsheet would
-// run as a formula (=, +, -, @, a tab or a CR), quoted where needed.
-std::string CsvField(std::string_view text);
 
 } // namespace pondwise

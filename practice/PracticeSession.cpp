@@ -4,44 +4,43 @@
 
 namespace pondwise {
 
-PracticeSession::PracticeSession(std::filesystem::path file, PracticeRecorder& recorder, Game& game,
-                                 Clock now)
-    : store_(std::move(file)), recorder_(recorder), game_(game),
-      now_(now ? std::move(now) : Clock(WallClockMs)) {}
-
-PracticeStore* PracticeSession::store() {
-    // Tried again at each use: a record that could not be read may be readable later.
-    return store_.isOpen() || store_.open() ? &store_ : nullptr;
-}
+PracticeSession::PracticeSession(PracticeRecorder& recorder, Game& game, Clock now)
+    : recorder_(recorder), game_(game), now_(now ? std::move(now) : Clock(WallClockMs)) {}
 
 std::vector<Child> PracticeSession::children() {
-    PracticeStore* store = this->store();
-    return store != nullptr ? store->children() : std::vector<Child>{};
+    std::vector<Child> found;
+    recorder_.withStore([&found](PracticeStore& store) { found = store.children(); });
+    return found;
 }
 
 std::optional<Child> PracticeSession::chosenChild() {
-    PracticeStore* store = this->store();
-    return store != nullptr ? store->chosenChild() : std::nullopt;
+    std::optional<Child> chosen;
+    recorder_.withStore([&chosen](PracticeStore& store) { chosen = store.chosenChild(); });
+    return chosen;
 }
 
 bool PracticeSession::chooseChild(std::int64_t child) {
-    PracticeStore* store = this->store();
-    return store != nullptr && store->chooseChild(child);
+    bool done = false;
+    recorder_.withStore([&](PracticeStore& store) { done = store.chooseChild(child); });
+    return done;
 }
 
 std::optional<std::int64_t> PracticeSession::addChild(const std::string& name) {
-    PracticeStore* store = this->store();
-    return store != nullptr ? store->addChild(name) : std::nullopt;
+    std::optional<std::int64_t> added;
+    recorder_.withStore([&](PracticeStore& store) { added = store.addChild(name); });
+    return added;
 }
 
 bool PracticeSession::renameChild(std::int64_t child, const std::string& name) {
-    PracticeStore* store = this->store();
-    return store != nullptr && store->renameChild(child, name);
+    bool done = false;
+    recorder_.withStore([&](PracticeStore& store) { done = store.renameChild(child, name); });
+    return done;
 }
 
 bool PracticeSession::deleteChild(std::int64_t child) {
-    PracticeStore* store = this->store();
-    if (store == nullptr || !store->deleteChild(child)) {
+    bool done = false;
+    recorder_.withStore([&](PracticeStore& store) { done = store.deleteChild(child); });
+    if (!done) {
         return false;
     }
     if (gameChild_ && gameChild_->id == child) {
@@ -54,9 +53,13 @@ bool PracticeSession::deleteChild(std::int64_t child) {
 }
 
 bool PracticeSession::setWeakDrill(bool on) {
-    PracticeStore* store = this->store();
-    const std::optional<Child> chosen = chosenChild();
-    if (!chosen || !store->setWeakDrill(chosen->id, on)) {
+    std::optional<Child> chosen;
+    bool done = false;
+    recorder_.withStore([&](PracticeStore& store) {
+        chosen = store.chosenChild();
+        done = chosen && store.setWeakDrill(chosen->id, on);
+    });
+    if (!done) {
         return false;
     }
     if (gameChild_ && gameChild_->id == chosen->id) {
@@ -67,12 +70,12 @@ bool PracticeSession::setWeakDrill(bool on) {
 }
 
 void PracticeSession::drawFor(const Child& child) {
-    PracticeStore* store = this->store();
-    drilling_ = child.weakDrill && store != nullptr;
+    std::vector<FactHistory> meetings;
+    drilling_ = child.weakDrill && recorder_.withStore([&](PracticeStore& store) {
+        meetings = store.recentMeetings(child.id, game_.state.ProblemSet, kKnownAfter);
+    });
     if (drilling_) {
-        chooser_.prepare(game_.state,
-                         store->recentMeetings(child.id, game_.state.ProblemSet, kKnownAfter),
-                         now_());
+        chooser_.prepare(game_.state, meetings, now_());
     }
     game_.setQuestionChooser(drilling_ ? &chooser_ : nullptr);
 }

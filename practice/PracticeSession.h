@@ -7,7 +7,6 @@
 #include "WeightedChooser.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,14 +18,13 @@ namespace pondwise {
 // weak facts is on for them, and the recorder that keeps their games. It hears the game first,
 // hands every event on to the recorder with the child who started the game, and gives the game
 // the weighted draw while the chosen child's drill is on; with the drill off, the game draws as
-// it always has. The children live in the record; it reads them on the game's thread, with a
-// light check, the first time it needs them.
+// it always has. The children live in the record, which it reads and changes through the
+// recorder, its one owner.
 class PracticeSession : public LandingObserver {
   public:
     using Clock = PracticeRecorder::Clock;
 
-    PracticeSession(std::filesystem::path file, PracticeRecorder& recorder, Game& game,
-                    Clock now = {});
+    PracticeSession(PracticeRecorder& recorder, Game& game, Clock now = {});
 
     [[nodiscard]] std::vector<Child> children();
     // The child now playing; nothing while the record cannot be read.
@@ -48,11 +46,9 @@ class PracticeSession : public LandingObserver {
     [[nodiscard]] const WeightedChooser& chooser() const { return chooser_; }
 
   private:
-    PracticeStore* store();
     // Gives the running game the draw its child's switch asks for.
     void drawFor(const Child& child);
 
-    PracticeStore store_;
     PracticeRecorder& recorder_;
     Game& game_;
     Clock now_;

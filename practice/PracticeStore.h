@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LandingObserver.h"
+#include "RecordGuard.h"
 
 #include <array>
 #include <cstdint>
@@ -95,28 +96,35 @@ enum class RecordCheck {
     Full,
 };
 
+class SqliteStatement;
+
 // The practice record: games and the facts their landings showed, in one SQLite file. Times
 // are milliseconds since 1970 (UTC). Every write is its own transaction, so a program killed
 // between landings keeps everything written before. Closing it leaves the one file alone,
-// without a -wal beside it, so that a copy of that file is a whole backup.
+// without a -wal beside it, so that a copy of that file is a whole backup. Opening and
+// checking the file is here; the games, the children and the report's reads each have a file
+// of their own.
 class PracticeStore {
   public:
-    // A prepared statement, finalised however its scope is left.
-    class Statement;
-
     explicit PracticeStore(std::filesystem::path file);
     ~PracticeStore();
     PracticeStore(const PracticeStore&) = delete;
     PracticeStore& operator=(const PracticeStore&) = delete;
 
-    // Opens the file, making it and its folder when missing. A file that is not a database of
-    // ours, or is damaged, is moved aside whole, with its -wal and -shm, before anything is
-    // written to it, and a new one is started. False when it cannot be opened at all;
-    // `problem()` then says why. A record that can only be read opens for reading, with the
-    // problem ReadOnly. Another program making the file at the same moment is waited for up to
-    // `waitMs`.
+    // Opens the file, making it and its folder when missing; links above it are followed, the
+    // record and its side files are never. A file that is not a database of ours, or is
+    // damaged, is moved aside whole, with its -wal and -shm, before anything is written to it,
+    // and a new one is started; a -wal that is not the record's own is moved aside with a copy
+    // of the record, and the record goes on without it. False when it cannot be opened at all;
+    // `problem()` then says why. A record that cannot be written (its rights, a full disk)
+    // opens for reading, with that problem. Another program making the file at the same moment
+    // is waited for up to `waitMs`.
     bool open(int waitMs = 200, RecordCheck check = RecordCheck::Light);
     [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
+    // Open, and new games can be written to it.
+    [[nodiscard]] bool canWrite() const;
+    // Leaves the one file, its -wal emptied when this was the last connection.
+    void close();
     [[nodiscard]] const std::string& problem() const { return problem_; }
     // What kind of problem the last failure (or the opening) was: None when all is well.
     [[nodiscard]] RecordProblem problemKind() const { return problemKind_; }
@@ -124,6 +132,7 @@ class PracticeStore {
     [[nodiscard]] const std::optional<std::filesystem::path>& movedAside() const {
         return movedAside_;
     }
+    [[nodiscard]] AsideReason asideReason() const { return asideReason_; }
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
     // How long a write waits for another program holding the file before it gives up.
@@ -173,27 +182,28 @@ class PracticeStore {
 
   private:
     bool openOnce(RecordCheck check);
-    // Whether SQLite may open the file: no link, no folder or device in its place.
+    // Whether SQLite may open the file: no link, no folder or device in its place or its side
+    // files'.
     bool isOpenable();
-    // Looks at an existing file without writing to it, its -wal or its folder's other files.
-    enum class Judgement { Sound, Damaged, Unusable };
-    Judgement judge(RecordCheck check);
     bool openFile();
     bool prepareSchema();
-    std::int64_t userVersion();
+    // Opens what can be read of a record that cannot be written, keeping the reason.
+    bool openForReading();
     // Runs a statement that writes: whether it changed a row; a failure sets `problem()`.
-    bool change(const char* sql, const std::function<void(Statement&)>& bind,
+    bool change(const char* sql, const std::function<void(SqliteStatement&)>& bind,
                 const std::string& what);
-    void close();
-    bool moveAside();
     bool fail(const std::string& what);
     bool failWith(RecordProblem kind, const std::string& what);
 
     std::filesystem::path file_;
+    // The file as opened: its folder's links followed.
+    std::filesystem::path opened_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     std::string problem_;
     RecordProblem problemKind_ = RecordProblem::None;
     std::optional<std::filesystem::path> movedAside_;
+    AsideReason asideReason_ = AsideReason::Damaged;
     bool lockedByAnother_ = false;
     int failedWith_ = 0;
 };

@@ -1,12 +1,14 @@
 #include "ReportWindow.h"
 
 #include "ChildrenMenu.h"
+#include "CsvExport.h"
 #include "Language.h"
 #include "MenuChoices.h"
 #include "PracticeRecorder.h"
 #include "RecordNotice.h"
 #include "ScoreChart.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -16,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -111,15 +114,13 @@ QColor ReportWindow::colourOf(FactStanding standing) {
     return {238, 238, 238};
 }
 
-ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder,
-                           ProblemSetSource problemSets, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      store_(std::make_unique<PracticeStore>(recordFile.toStdString())), recorder_(recorder),
-      selector_(new QComboBox), childSelector_(new QComboBox), knowledge_(PlainLabel()),
-      message_(PlainLabel()), grid_(new QTableWidget), details_(PlainLabel()),
-      chart_(new ScoreChart), toPractise_(PlainLabel()), today_(PlainLabel()),
-      export_(new QPushButton), setLabel_(PlainLabel()), childLabel_(PlainLabel()),
-      chartHeading_(Heading()), practiseHeading_(Heading()), problemSets_(std::move(problemSets)) {
+ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSets, QWidget* parent)
+    : QWidget(parent, Qt::Window), record_(record), selector_(new QComboBox),
+      childSelector_(new QComboBox), knowledge_(PlainLabel()), message_(PlainLabel()),
+      grid_(new QTableWidget), details_(PlainLabel()), chart_(new ScoreChart),
+      toPractise_(PlainLabel()), today_(PlainLabel()), export_(new QPushButton),
+      setLabel_(PlainLabel()), childLabel_(PlainLabel()), chartHeading_(Heading()),
+      practiseHeading_(Heading()), problemSets_(std::move(problemSets)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     for (const ProblemSetChoice& choice : kProblemSetChoices) {
@@ -199,9 +200,19 @@ ReportWindow::ReportWindow(QString recordFile, PracticeRecorder* recorder,
             [this](int row, int column) { showDetails(row, column); });
     connect(export_, &QPushButton::clicked, this, &ReportWindow::chooseExportFile);
 
-    if (recorder_ != nullptr) {
-        recorder_->openRecord();
-    }
+    // The recorder's thread says when its check is done or the record's state changes; the
+    // window reads again on its own thread.
+    record_.setStateHandler([self = QPointer<ReportWindow>(this)] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self) {
+                    self->refresh();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    record_.openRecord();
     retranslateUi();
 }
 
@@ -230,7 +241,7 @@ void ReportWindow::retranslateUi() {
 }
 
 bool ReportWindow::recordChecked() {
-    if (recorder_ == nullptr || recorder_->state().checked) {
+    if (record_.state().checked) {
         return true;
     }
     showNotice(QCoreApplication::translate("ReportWindow", "正在检查练习记录……"));
@@ -238,7 +249,6 @@ bool ReportWindow::recordChecked() {
     for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(export_)}) {
         part->setEnabled(false);
     }
-    QTimer::singleShot(50, this, [this] { refresh(); });
     return false;
 }
 
@@ -247,7 +257,9 @@ void ReportWindow::showNotice(const QString& text) {
     message_->setVisible(!text.isEmpty());
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow() {
+    record_.setStateHandler({});
+}
 
 void ReportWindow::showSet(int problemSet) {
     const int index = selector_->findData(problemSet);
@@ -272,36 +284,35 @@ void ReportWindow::refresh() {
     if (!recordChecked()) {
         return;
     }
-    const bool firstOpening = !storeTried_;
-    storeTried_ = true;
-    const bool opened = store_->isOpen() || store_->open();
-    // What the recorder found this run, else what the report's own opening found.
-    RecordingState recording = recorder_ != nullptr ? recorder_->state() : RecordingState{};
-    if (!recording.movedAside) {
-        recording.movedAside = store_->movedAside();
-    }
-    if (recording.problem == RecordProblem::None || !opened) {
-        recording.problem = store_->problemKind();
-        recording.detail = store_->problem();
+    const bool opened =
+        record_.withStore([this](PracticeStore& store) { showReport(store, record_.state()); });
+    if (opened) {
+        return;
     }
     for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(details_),
                           static_cast<QWidget*>(export_)}) {
-        part->setEnabled(opened);
+        part->setEnabled(false);
     }
-    if (!opened) {
-        showNotice(RecordNotice(recording, false));
-        showGrid(BuildFactGrid(selector_->currentData().toInt(), {}, problemSets_));
-        childSelector_->clear();
-        knowledge_->clear();
-        chart_->setScores({});
-        toPractise_->clear();
-        today_->clear();
-        return;
+    showNotice(RecordNotice(record_.state(), false));
+    showGrid(BuildFactGrid(selector_->currentData().toInt(), {}, problemSets_));
+    childSelector_->clear();
+    knowledge_->clear();
+    chart_->setScores({});
+    toPractise_->clear();
+    today_->clear();
+}
+
+void ReportWindow::showReport(PracticeStore& store, const RecordingState& recording) {
+    const bool firstOpening = !storeTried_;
+    storeTried_ = true;
+    for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(details_),
+                          static_cast<QWidget*>(export_)}) {
+        part->setEnabled(true);
     }
-    const std::int64_t child = showChildren(firstOpening);
+    const std::int64_t child = showChildren(store, firstOpening);
     // It opens at the set played last, the one a parent most likely asks about.
     if (firstOpening) {
-        if (const auto newest = store_->newestGameSet(child)) {
+        if (const auto newest = store.newestGameSet(child)) {
             const QSignalBlocker quiet(selector_);
             selector_->setCurrentIndex(std::max(0, selector_->findData(*newest)));
         }
@@ -309,7 +320,7 @@ void ReportWindow::refresh() {
     const int problemSet = selector_->currentData().toInt();
     const QDate today = QDate::currentDate();
     const PracticeReport report =
-        LoadPracticeReport(*store_, problemSet, today.startOfDay().toMSecsSinceEpoch(),
+        LoadPracticeReport(store, problemSet, today.startOfDay().toMSecsSinceEpoch(),
                            today.addDays(1).startOfDay().toMSecsSinceEpoch(), child, problemSets_);
     knowledge_->setText(
         QCoreApplication::translate("ReportWindow", "已掌握 %1 / %2（薄弱 %3，还没见过 %4）")
@@ -349,15 +360,15 @@ void ReportWindow::refresh() {
     keepWithinScreen();
 }
 
-std::int64_t ReportWindow::showChildren(bool firstOpening) {
+std::int64_t ReportWindow::showChildren(PracticeStore& store, bool firstOpening) {
     std::int64_t shown = childSelector_->currentData().toLongLong();
     if (firstOpening || childSelector_->count() == 0) {
-        const std::optional<Child> chosen = store_->chosenChild();
+        const std::optional<Child> chosen = store.chosenChild();
         shown = chosen ? chosen->id : kFirstChild;
     }
     const QSignalBlocker quiet(childSelector_);
     childSelector_->clear();
-    for (const Child& c : store_->children()) {
+    for (const Child& c : store.children()) {
         // A combo box shows its items as plain text.
         childSelector_->addItem(ShownChildName(c.name), QVariant::fromValue<qlonglong>(c.id));
     }
@@ -437,10 +448,11 @@ void ReportWindow::showDetails(int row, int column) {
 }
 
 bool ReportWindow::exportCsv(const QString& file) {
-    if (!store_->isOpen()) {
+    std::string csv;
+    if (!record_.withStore(
+            [&csv](PracticeStore& store) { csv = LandingsCsv(store, CoreTranslator()); })) {
         return false;
     }
-    const std::string csv = LandingsCsv(*store_, CoreTranslator());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "PracticeRecorder.h"
 #include "PracticeReport.h"
 #include "ProblemSets.h"
 
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -15,20 +15,19 @@ class QTableWidget;
 
 namespace pondwise {
 
-class PracticeRecorder;
 class ScoreChart;
 
 // The practice report ("练习报告") for a parent or a teacher: how each fact of a set has gone,
-// the last games' scores, the facts to practise and today's play. It opens the record when it
-// is made, reads it anew whenever it is shown or its set is chosen, and never holds up the game.
-// Every text from the record is shown as plain text, and a long one is cut short with the whole
-// of it in the tooltip. Given the game's recorder, it first lets the recorder check the record
-// on its own thread, and says whenever this run's games are not being kept, and why.
+// the last games' scores, the facts to practise and today's play. It reads the record through
+// the game's recorder, its one owner, anew whenever it is shown or its set is chosen, and never
+// holds up the game. Every text from the record is shown as plain text, and a long one is cut
+// short with the whole of it in the tooltip. It says what became of the record in this run (moved
+// aside, read-only, a full disk, a newer version, a link), and shows whatever can still be read.
 class ReportWindow : public QWidget {
   public:
     // `problemSets`: where the game finds its sets' texts.
-    explicit ReportWindow(QString recordFile, PracticeRecorder* recorder = nullptr,
-                          ProblemSetSource problemSets = ProblemSetText, QWidget* parent = nullptr);
+    explicit ReportWindow(PracticeRecorder& record, ProblemSetSource problemSets = ProblemSetText,
+                          QWidget* parent = nullptr);
     ~ReportWindow() override;
 
     void showSet(int problemSet);
@@ -56,20 +55,20 @@ class ReportWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    // False while the recorder is still checking the record: refreshed again shortly.
+    // False while the recorder is still checking the record: refreshed again when it is done.
     bool recordChecked();
     void retranslateUi();
     void showNotice(const QString& text);
     void showToPractise(const std::vector<std::string>& facts);
     // Lists the children anew, keeping the one shown; at the first opening, the one now playing.
-    std::int64_t showChildren(bool firstOpening);
+    std::int64_t showChildren(PracticeStore& store, bool firstOpening);
+    void showReport(PracticeStore& store, const RecordingState& recording);
     void keepWithinScreen();
     void chooseExportFile();
     void showGrid(const FactGrid& grid);
     void showDetails(int row, int column);
 
-    std::unique_ptr<PracticeStore> store_;
-    PracticeRecorder* recorder_;
+    PracticeRecorder& record_;
     bool storeTried_ = false;
     bool waited_ = false;
     QComboBox* selector_;

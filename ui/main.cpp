@@ -13,6 +13,7 @@
 #include "SoundPlayer.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
@@ -43,8 +44,9 @@ int main(int argc, char** argv) {
     // The leaderboard is made at the first game's end, not at start-up, so the main window shows
     // sooner; from then on it is one window whose list lives for the whole run.
     std::unique_ptr<pondwise::LeaderboardWindow> leaderboard;
-    // The practice record opens its file at the first landing, on a thread of its own; the
-    // report window is made when first asked for. Both outlive the main window's game.
+    // The practice record's one owner opens and checks its file on a thread of its own, once the
+    // window is up; the report window is made when first asked for. Both outlive the main
+    // window's game.
     pondwise::PracticeRecorder recorder(pondwise::practiceRecordFile().toStdString());
     std::unique_ptr<pondwise::ReportWindow> report;
     // A report left open beside the game takes in each game as soon as the recorder's thread has
@@ -61,14 +63,12 @@ int main(int argc, char** argv) {
     });
     pondwise::MainWindow mainWindow(sounds);
     // The session hears the game first and hands each event on to the recorder with its child.
-    pondwise::PracticeSession session(pondwise::practiceRecordFile().toStdString(), recorder,
-                                      mainWindow.game());
+    pondwise::PracticeSession session(recorder, mainWindow.game());
     mainWindow.game().setLandingObserver(&session);
     new pondwise::ChildrenMenu(mainWindow.parentsMenu(), session, &mainWindow);
     mainWindow.setPracticeReportOpener([&report, &recorder] {
         if (!report) {
-            report =
-                std::make_unique<pondwise::ReportWindow>(pondwise::practiceRecordFile(), &recorder);
+            report = std::make_unique<pondwise::ReportWindow>(recorder);
         } else {
             report->refresh();
         }
@@ -84,5 +84,7 @@ int main(int argc, char** argv) {
         leaderboard->ShowResult(problemSet, score);
     });
     mainWindow.show();
+    // Checked while the child chooses a set, so the first game need not wait for it.
+    QTimer::singleShot(0, &mainWindow, [&recorder] { recorder.openRecord(); });
     return QApplication::exec();
 }

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
                                2 * 3600 * 1000;
     PracticeRecorder recorder(argv[1], [&] { return start + platform.now; });
     Game game(platform, "/pond/");
-    PracticeSession session(argv[1], recorder, game, [&] { return start + platform.now; });
+    PracticeSession session(recorder, game, [&] { return start + platform.now; });
     game.setLandingObserver(&recorder);
     if (argc > 4) {
         const std::string name = argv[4];

@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -19,7 +21,7 @@ namespace {
 // The parents' menu with the children's items, over a game on the virtual clock.
 struct Parents {
     explicit Parents(const std::filesystem::path& file)
-        : recorder(file), session(file, recorder, game) {
+        : recorder(file), session(recorder, game) {
         game.setLandingObserver(&session);
         menu.addAction(QStringLiteral("练习报告…"));
         children = new ChildrenMenu(&menu, session, nullptr);
@@ -68,12 +70,29 @@ class ChildrenWindowTest : public QObject {
         QCOMPARE(parents.menu.actions().at(1)->menu(), parents.children->childrenMenu());
         QCOMPARE(parents.menu.actions().at(2), parents.children->weakDrillItem());
 
-        // A cancelled or empty name adds nobody.
-        for (const std::optional<QString>& typed :
-             {std::optional<QString>{}, std::optional<QString>(QStringLiteral("  \n "))}) {
-            parents.children->setNameAsker([&](const QString&, const QString&) { return typed; });
+        // A cancelled name adds nobody and says nothing; a name with nothing to show adds nobody
+        // and says why.
+        QStringList warnings;
+        parents.children->setWarner([&warnings](const QString& title, const QString& message) {
+            warnings << title + u'|' + message;
+        });
+        struct Typed {
+            std::optional<QString> name;
+            bool warned;
+        };
+        for (const Typed& typed :
+             {Typed{std::nullopt, false}, Typed{QStringLiteral("  \n "), true},
+              Typed{QString(), true}, Typed{QString::fromUtf16(u"\u202E\u0001\t\u2028"), true}}) {
+            warnings.clear();
+            parents.children->setNameAsker(
+                [&](const QString&, const QString&) { return typed.name; });
             parents.children->addItem()->trigger();
             QCOMPARE(parents.names().size(), 1);
+            QCOMPARE(warnings.size(), typed.warned ? 1 : 0);
+            if (typed.warned) {
+                QVERIFY2(warnings.first().startsWith(QStringLiteral("添加孩子|请输入名字。")),
+                         qPrintable(warnings.first()));
+            }
         }
         parents.children->setNameAsker([](const QString& title, const QString& current) {
             return title == QStringLiteral("添加孩子") && current.isEmpty()
@@ -119,6 +138,63 @@ class ChildrenWindowTest : public QObject {
         QCOMPARE(parents.names(), QStringList{QStringLiteral("[x] 小朋友")});
     }
 
+    // A name typed with emoji keeps them, in the menu and in the record, where each had become a
+    // blank and a name of emoji alone added nobody; only what breaks or turns the line goes.
+    void aTypedNameKeepsItsEmoji() {
+        TempFolder folder;
+        Parents parents(folder.path() / "practice.sqlite3");
+        QStringList warnings;
+        parents.children->setWarner(
+            [&warnings](const QString&, const QString& message) { warnings << message; });
+        struct Case {
+            QString typed;
+            QString kept;
+        };
+        const QString family = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        for (const Case& c :
+             {Case{QStringLiteral("Mia 🌸"), QStringLiteral("Mia 🌸")},
+              Case{QStringLiteral("🐸🌸"), QStringLiteral("🐸🌸")},
+              Case{QStringLiteral(" 安安\n") + family, QStringLiteral("安安 ") + family},
+              Case{QString::fromUtf16(u"\u202Eevil.exe"), QStringLiteral("evil.exe")},
+              Case{QString(30, u'x') + QStringLiteral("🐸"), QString(20, u'x')},
+              Case{QString(19, u'x') + QStringLiteral("🐸🐸"),
+                   QString(19, u'x') + QStringLiteral("🐸")}}) {
+            parents.children->setNameAsker(
+                [&c](const QString&, const QString&) { return std::optional<QString>(c.typed); });
+            parents.children->addItem()->trigger();
+            QCOMPARE(parents.session.chosenChild()->name, c.kept.toStdString());
+            QCOMPARE(parents.names().last(), QStringLiteral("[x] ") + c.kept);
+        }
+        QCOMPARE(warnings, QStringList());
+
+        // A new name with nothing to show leaves the old one and says why.
+        parents.children->setNameAsker([](const QString&, const QString&) {
+            return std::optional<QString>(QString::fromUtf16(u"\t\u2028\u202E"));
+        });
+        parents.children->renameItem()->trigger();
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(parents.names().last(),
+                 QStringLiteral("[x] ") + QString(19, u'x') + QStringLiteral("🐸"));
+    }
+
+    // A name written into the record by another program shows as a typed one would: ten thousand
+    // letters do not stretch the menu across the screen, a direction override does not turn the
+    // name around, and a line break does not make two lines of it.
+    void aNamePlantedInTheRecordShowsShortAndClean() {
+        TempFolder folder;
+        Parents parents(folder.path() / "practice.sqlite3");
+        for (const std::string& planted :
+             {std::string(10000, 'y'), std::string("\u202E") + "evil.exe" + std::string(10000, 'z'),
+              std::string("Mia\nLi")}) {
+            QVERIFY(parents.session.addChild(planted));
+        }
+        QCOMPARE(parents.names(),
+                 (QStringList{QStringLiteral("[x] 小朋友"), "[ ] " + QString(20, u'y'),
+                              "[ ] evil.exe" + QString(12, u'z'), QStringLiteral("[ ] Mia Li")}));
+        const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+        QVERIFY(parents.children->childrenMenu()->sizeHint().width() < screenWidth / 2);
+    }
+
     // Through the menu as a parent does it: a child added, a demonstration game played; the report
     // shows the game for that child and not for the other, and what each knows.
     void aGameShowsInItsOwnChildsReportOnly() {
@@ -133,7 +209,8 @@ class ChildrenWindowTest : public QObject {
         QVERIFY(bot.playGame(1, 100000) > 0);
         parents.recorder.waitUntilWritten();
 
-        ReportWindow report(QString::fromStdString(file.string()));
+        ReportWindow report(parents.recorder);
+        QCoreApplication::processEvents();
         QComboBox* children = report.childSelector();
         QCOMPARE(children->count(), 2);
         QCOMPARE(children->currentText(), QStringLiteral("妹妹"));

@@ -31,6 +31,7 @@ struct OddRecordCase {
     // Games in the record after the first run and after the second; -1: it cannot be opened.
     int gamesAfterFirstRun;
     int gamesAfterSecondRun;
+    AsideReason reason = AsideReason::Damaged;
 };
 
 void PrintTo(const OddRecordCase& c, std::ostream* out) {
@@ -53,6 +54,54 @@ KeptFiles TruncatedRecord(const Places& at) {
     const std::string bytes = TempFolder::ReadBytes(at.record());
     TempFolder::WriteBytes(at.record(), bytes.substr(0, bytes.size() / 2 + 100));
     return {{"", bytes.substr(0, bytes.size() / 2 + 100)}};
+}
+
+KeptFiles HeaderOverwritten(const Places& at) {
+    MakeRecord(at.record(), 58);
+    std::string bytes = TempFolder::ReadBytes(at.record());
+    bytes.replace(0, 16, std::string(16, 'x'));
+    TempFolder::WriteBytes(at.record(), bytes);
+    return {{"", bytes}};
+}
+
+// A database of another program, its write-ahead log copied while it was open.
+std::string AnotherProgramsWal(const std::filesystem::path& database) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE "
+                           "notes(id INTEGER PRIMARY KEY, text TEXT); CREATE TABLE tags(name "
+                           "TEXT); INSERT INTO notes(text) VALUES('milk'), ('eggs'); INSERT INTO "
+                           "tags VALUES('shopping')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string wal = TempFolder::ReadBytes(database.string() + "-wal");
+    sqlite3_close(db);
+    EXPECT_FALSE(wal.empty());
+    return wal;
+}
+
+KeptFiles RecordWithAnotherDatabasesWal(const Places& at) {
+    MakeRecord(at.record(), 58);
+    const std::string wal = AnotherProgramsWal(at.elsewhere / "notes.sqlite3");
+    TempFolder::WriteBytes(at.record().string() + "-wal", wal);
+    return {{"", TempFolder::ReadBytes(at.record())}, {"-wal", wal}};
+}
+
+KeptFiles AnotherProgramsDatabase(const Places& at) {
+    const auto other = at.elsewhere / "notes.sqlite3";
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO "
+                           "notes(text) VALUES('milk')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string bytes = TempFolder::ReadBytes(other);
+    TempFolder::WriteBytes(at.record(), bytes);
+    return {{"", bytes}};
 }
 
 KeptFiles Text(const Places& at) {
@@ -149,6 +198,7 @@ TEST_P(OddRecordTest, IsKeptAsideWholeOrLeftAloneAndTheReportToldWhy) {
         ASSERT_NE(aside, "") << "nothing was kept aside";
         ASSERT_TRUE(first.movedAside.has_value());
         EXPECT_EQ(first.movedAside->filename().string(), aside);
+        EXPECT_EQ(first.asideReason, c.reason);
         for (const char* side : {"-wal", "-shm"}) {
             EXPECT_EQ(made.contains(side), std::filesystem::exists(at.data / (aside + side)))
                 << side << ": what is kept is what was there";
@@ -216,7 +266,24 @@ INSTANTIATE_TEST_SUITE_P(
         OddRecordCase{"a dangling link",
                       [](const Places& at) { return LinkTo(at, at.elsewhere / "none.sqlite3"); },
                       RecordProblem::Link, -1, -1},
-        OddRecordCase{"a foreign wal", RecordWithForeignWal, RecordProblem::None, 1, 2},
+        OddRecordCase{"the header overwritten", HeaderOverwritten, RecordProblem::None, 1, 2},
+        // A log that is not the record's own is never replayed into it: the record goes on,
+        // and the copy holds both as they were found.
+        OddRecordCase{"a wal of another record", RecordWithForeignWal, RecordProblem::None, 59, 60,
+                      AsideReason::ForeignLog},
+        OddRecordCase{"a wal of another database", RecordWithAnotherDatabasesWal,
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"another program's database", AnotherProgramsDatabase, RecordProblem::None, 1,
+                      2, AsideReason::NotOurs},
+        OddRecordCase{"its wal a link",
+                      [](const Places& at) {
+                          MakeRecord(at.record(), 3);
+                          TempFolder::WriteBytes(at.elsewhere / "log", "a parent's notes");
+                          std::filesystem::create_symlink(at.elsewhere / "log",
+                                                          at.record().string() + "-wal");
+                          return KeptFiles{};
+                      },
+                      RecordProblem::Link, -1, -1},
         OddRecordCase{"a newer version", NewerVersion, RecordProblem::NewerVersion, -1, -1}),
     NameByWhy());
 

@@ -163,7 +163,7 @@ TEST(DrillTest, TheDrillOffOrNoRecordLeavesTheGamesAsTheyWere) {
         PracticeRecorder recorder(file);
         std::unique_ptr<PracticeSession> session;
         const PlayedRun played = PlayThree(33, nullptr, [&](Game& game) {
-            session = std::make_unique<PracticeSession>(file, recorder, game);
+            session = std::make_unique<PracticeSession>(recorder, game);
             game.setLandingObserver(session.get());
         });
         recorder.waitUntilWritten();
@@ -174,8 +174,7 @@ TEST(DrillTest, TheDrillOffOrNoRecordLeavesTheGamesAsTheyWere) {
     PracticeRecorder recorder(folder.path() / "practice.sqlite3");
     std::unique_ptr<PracticeSession> session;
     const PlayedRun drilled = PlayThree(33, nullptr, [&](Game& game) {
-        session =
-            std::make_unique<PracticeSession>(folder.path() / "practice.sqlite3", recorder, game);
+        session = std::make_unique<PracticeSession>(recorder, game);
         game.setLandingObserver(session.get());
         ASSERT_TRUE(session->setWeakDrill(true));
     });
@@ -203,7 +202,7 @@ TEST(DrillTest, TheWeightsAreTheGameChildsOwn) {
     testing::VirtualPlatform platform(3);
     Game game(platform, "/pond/");
     PracticeRecorder recorder(file);
-    PracticeSession session(file, recorder, game, [] { return kNow; });
+    PracticeSession session(recorder, game, [] { return kNow; });
     game.setLandingObserver(&session);
     ASSERT_TRUE(session.setWeakDrill(true));
     // The draws of the first pair: the top of the chance lands on the last items, the weak ones

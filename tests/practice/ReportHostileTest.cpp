@@ -4,6 +4,7 @@
 #include "PracticeRecorder.h"
 #include "PracticeStore.h"
 #include "RecordNotice.h"
+#include "ReportOnRecord.h"
 #include "ReportWindow.h"
 #include "ScoreChart.h"
 #include "TempFolder.h"
@@ -91,7 +92,8 @@ class ReportHostileTest : public QObject {
                  SQLITE_OK);
         sqlite3_close(db);
 
-        ReportWindow window(QString::fromStdString(RecordIn(folder).string()));
+        ReportOnRecord windowReport(RecordIn(folder));
+        ReportWindow& window = windowReport.window;
         window.show();
         window.grab();
         QCOMPARE(window.setSelector()->currentData().toInt(), 2);
@@ -123,7 +125,8 @@ class ReportHostileTest : public QObject {
     void aLongTextKeepsTheWindowOnTheScreen() {
         TempFolder folder;
         RecordMissed(RecordIn(folder), {std::string(1 << 20, 'W'), "2+5"});
-        ReportWindow window(QString::fromStdString(RecordIn(folder).string()));
+        ReportOnRecord windowReport(RecordIn(folder));
+        ReportWindow& window = windowReport.window;
         window.show();
         // The layout takes in the texts when its request is handled, as in a running game.
         QCoreApplication::processEvents();
@@ -174,11 +177,13 @@ class ReportHostileTest : public QObject {
         TempFolder folder;
         RecordMissed(RecordIn(folder), {"2+5"});
         RecordMissed(RecordIn(folder), {"2+5"}, std::int64_t{1} << 60);
-        ReportWindow window(QString::fromStdString(RecordIn(folder).string()));
+        ReportOnRecord windowReport(RecordIn(folder));
+        ReportWindow& window = windowReport.window;
         QCOMPARE(window.today()->text(), QStringLiteral("今天：1 局，1 分钟，找到妈妈 1 次"));
     }
 
-    // Every reason a run's games are not kept is its own sentence, with the record's words.
+    // Every reason a run's games are not kept is its own sentence in the language shown, with
+    // where the record is; SQLite's English goes to the error output only.
     void theNoticeSaysWhyGamesAreNotKept() {
         QSet<QString> reasons;
         for (const RecordProblem problem :
@@ -188,13 +193,15 @@ class ReportHostileTest : public QObject {
             RecordingState state;
             state.checked = true;
             state.problem = problem;
-            state.detail = "the record's own words";
+            state.detail = "disk I/O error";
+            state.file = "/home/anna/.local/share/pondwise/practice.sqlite3";
             for (const bool opened : {true, false}) {
                 const QString notice = RecordNotice(state, opened);
                 QVERIFY(notice.contains(ProblemReason(problem)));
-                QVERIFY(notice.contains(QStringLiteral("the record's own words")));
+                QVERIFY(notice.contains(QString::fromStdString(state.file.string())));
+                QVERIFY(!notice.contains(QStringLiteral("disk I/O error")));
                 QVERIFY(notice.contains(QStringLiteral("不会被记下")) ||
-                        notice.contains(QStringLiteral("没有被记下")));
+                        notice.contains(QStringLiteral("没有被记进")));
             }
             reasons.insert(ProblemReason(problem));
         }
@@ -229,9 +236,8 @@ class ReportHostileTest : public QObject {
         TempFolder::WriteBytes(file, bytes);
 
         PracticeRecorder recorder(file);
-        const QString recordFile = QString::fromStdString(file.string());
         {
-            ReportWindow window(recordFile, &recorder);
+            ReportWindow window(recorder);
             QTRY_VERIFY(window.message()->text().contains(QStringLiteral("已损坏")));
             QVERIFY(window.message()->text().contains(QStringLiteral(".damaged-")));
         }
@@ -240,7 +246,7 @@ class ReportHostileTest : public QObject {
                              LandedTadpole{"2+5", "7", FactOutcome::Met}},
                             30);
         recorder.waitUntilWritten();
-        ReportWindow later(recordFile, &recorder);
+        ReportWindow later(recorder);
         QTRY_VERIFY(later.message()->text().contains(QStringLiteral("已损坏")));
         QVERIFY(later.exportButton()->isEnabled());
         QCOMPARE(later.chart()->scores(), (std::vector<std::int32_t>{30}));
@@ -252,11 +258,12 @@ class ReportHostileTest : public QObject {
         TempFolder folder;
         RecordMissed(RecordIn(folder), {"2+5"});
         PracticeRecorder recorder(RecordIn(folder));
-        ReportWindow window(QString::fromStdString(RecordIn(folder).string()), &recorder);
+        ReportWindow window(recorder);
         window.show();
         QTRY_COMPARE(window.setSelector()->currentData().toInt(), 2);
         // As big as a window that knew its set when it was first shown.
-        ReportWindow knowing(QString::fromStdString(RecordIn(folder).string()));
+        ReportOnRecord knowingReport(RecordIn(folder));
+        ReportWindow& knowing = knowingReport.window;
         knowing.show();
         QTRY_COMPARE(window.size(), knowing.size());
     }
@@ -265,7 +272,8 @@ class ReportHostileTest : public QObject {
         TempFolder folder;
         const auto file = RecordIn(folder);
         std::filesystem::create_symlink("/dev/zero", file);
-        ReportWindow window(QString::fromStdString(file.string()));
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
         QVERIFY(window.message()->text().startsWith(QStringLiteral("无法打开练习记录")));
         QVERIFY(window.message()->text().contains(ProblemReason(RecordProblem::Link)));
         QVERIFY(!std::filesystem::exists("/dev/zero-journal"));

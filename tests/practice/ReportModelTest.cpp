@@ -1,3 +1,4 @@
+#include "CsvExport.h"
 #include "PracticeReport.h"
 #include "TempFolder.h"
 
@@ -156,7 +157,8 @@ std::vector<std::vector<std::string>> ReadCsv(std::string_view csv) {
 }
 
 // A question or answer that a spreadsheet would run as a formula is written as text behind an
-// apostrophe, and no NUL byte reaches the file; read back, every row keeps its seven cells.
+// apostrophe, also when blanks a reader cannot see come first or the sign is one of its other
+// forms, and no NUL byte reaches the file; read back, every row keeps its eight cells.
 TEST(ReportModelTest, TheCsvNeverHandsASpreadsheetAFormula) {
     struct Case {
         std::string stored;
@@ -169,10 +171,42 @@ TEST(ReportModelTest, TheCsvNeverHandsASpreadsheetAFormula) {
         {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
         {"\t=1", "'\t=1"},
         {"\r=1", "'\r=1"},
+        {"\tabc", "'\tabc"},
         {std::string("1\0+2", 4), "1+2"},
         {std::string("\0=1", 3), "'=1"},
+        // Blanks before the sign: spaces, a line feed, no-break, em and ideographic spaces, a
+        // byte-order mark, a zero-width space.
+        {"  =1+1", "'  =1+1"},
+        {"\n=1+1", "'\n=1+1"},
+        {"\u00A0=1+1", "'\u00A0=1+1"},
+        {"\u2003\u3000+1", "'\u2003\u3000+1"},
+        {"\uFEFF=1+1", "'\uFEFF=1+1"},
+        {"\u200B@SUM(A1)", "'\u200B@SUM(A1)"},
+        {" \u00A0 \uFEFF-2", "' \u00A0 \uFEFF-2"},
+        // The signs' other forms: full-width, the minus sign, small, raised and lowered.
+        {"\uFF1D1+1", "'\uFF1D1+1"},
+        {"\uFF0B1", "'\uFF0B1"},
+        {"\uFF0D1", "'\uFF0D1"},
+        {"\uFF20SUM(A1)", "'\uFF20SUM(A1)"},
+        {"\u22122", "'\u22122"},
+        {"\u00A0\u22122", "'\u00A0\u22122"},
+        {"\uFE66cmd", "'\uFE66cmd"},
+        {"\uFE631", "'\uFE631"},
+        {"\u207A1", "'\u207A1"},
+        {"\u208B1", "'\u208B1"},
+        // Questions and answers as the sets have them, and signs that do not come first.
         {"3+4", "3+4"},
+        {"7-2", "7-2"},
+        {"10", "10"},
         {"a=b", "a=b"},
+        {" 7-2", " 7-2"},
+        {"\u00A0abc", "\u00A0abc"},
+        {"1\uFF0B1", "1\uFF0B1"},
+        {"\u5B89\u5B89=1", "\u5B89\u5B89=1"},
+        {"   ", "   "},
+        {"\uFEFF", "\uFEFF"},
+        // Bytes that are no UTF-8 are no sign either.
+        {"\xC0\xBDx", "\xC0\xBDx"},
     };
     TempFolder folder;
     PracticeStore store(folder.path() / "practice.sqlite3");

@@ -1,6 +1,7 @@
 #include "ReportWindow.h"
 
 #include "PracticeStore.h"
+#include "ReportOnRecord.h"
 #include "ScoreChart.h"
 #include "TempFolder.h"
 
@@ -70,7 +71,8 @@ class ReportWindowTest : public QObject {
         TempFolder folder;
         const auto file = folder.path() / "practice.sqlite3";
         SeedRecord(file);
-        ReportWindow window(QString::fromStdString(file.string()));
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
         window.showSet(2);
         QCOMPARE(window.grid()->rowCount(), 9);
         QCOMPARE(window.grid()->columnCount(), 9);
@@ -119,7 +121,8 @@ class ReportWindowTest : public QObject {
         TempFolder folder;
         const auto file = folder.path() / "practice.sqlite3";
         SeedRecord(file);
-        ReportWindow window(QString::fromStdString(file.string()));
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
         window.showSet(2);
         struct Expected {
             int first, second;
@@ -151,7 +154,8 @@ class ReportWindowTest : public QObject {
         TempFolder folder;
         const auto file = folder.path() / "practice.sqlite3";
         SeedRecord(file);
-        ReportWindow window(QString::fromStdString(file.string()));
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
         // It opens at the set played last.
         QCOMPARE(window.setSelector()->currentData().toInt(), 2);
         QVERIFY(window.message()->isHidden());
@@ -168,7 +172,8 @@ class ReportWindowTest : public QObject {
 
     void beforeAnyGameTheReportSaysSoCalmly() {
         TempFolder folder;
-        ReportWindow window(QString::fromStdString((folder.path() / "new.sqlite3").string()));
+        ReportOnRecord windowReport((folder.path() / "new.sqlite3"));
+        ReportWindow& window = windowReport.window;
         window.showSet(1);
         QVERIFY(!window.message()->isHidden());
         QVERIFY(window.message()->text().contains(QStringLiteral("还没有练习记录")));
@@ -181,7 +186,8 @@ class ReportWindowTest : public QObject {
     void aRecordThatCannotBeOpenedIsExplained() {
         TempFolder folder;
         const auto file = folder.unwritableFolder() / "practice.sqlite3";
-        ReportWindow window(QString::fromStdString(file.string()));
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
         QVERIFY(!window.message()->isHidden());
         QVERIFY(window.message()->text().startsWith(QStringLiteral("无法打开练习记录")));
         QVERIFY(
@@ -193,7 +199,8 @@ class ReportWindowTest : public QObject {
         TempFolder folder;
         const auto file = folder.path() / "practice.sqlite3";
         TempFolder::WriteBytes(file, std::string(3000, 'z'));
-        ReportWindow window(QString::fromStdString(file.string()));
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
         QVERIFY(window.message()->text().contains(QStringLiteral("已损坏")));
         QVERIFY(window.message()->text().contains(QStringLiteral(".damaged-")));
         QVERIFY(window.exportButton()->isEnabled());
@@ -203,7 +210,8 @@ class ReportWindowTest : public QObject {
         TempFolder folder;
         const auto file = folder.path() / "practice.sqlite3";
         SeedRecord(file);
-        ReportWindow window(QString::fromStdString(file.string()));
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
         const auto csvFile = folder.path() / "out.csv";
         QVERIFY(window.exportCsv(QString::fromStdString(csvFile.string())));
         const std::string bytes = TempFolder::ReadBytes(csvFile);

@@ -215,8 +215,7 @@ class LanguageTest : public QObject {
         mainWindow_ = std::make_unique<pondwise::MainWindow>(sounds_);
         // The parents' menu as the program makes it, with the children's items.
         recorder_ = std::make_unique<pondwise::PracticeRecorder>(recordFile().toStdString());
-        session_ = std::make_unique<pondwise::PracticeSession>(recordFile().toStdString(),
-                                                               *recorder_, mainWindow_->game());
+        session_ = std::make_unique<pondwise::PracticeSession>(*recorder_, mainWindow_->game());
         auto* children =
             new pondwise::ChildrenMenu(mainWindow_->parentsMenu(), *session_, mainWindow_.get());
         children->refresh();
@@ -226,7 +225,9 @@ class LanguageTest : public QObject {
         leaderboard_ = std::make_unique<pondwise::LeaderboardWindow>(
             pondwise::LeaderboardFolders{lists_.path(), {}}, nullptr);
         leaderboard_->ShowResult(2, 10);
-        report_ = std::make_unique<pondwise::ReportWindow>(recordFile());
+        report_ = std::make_unique<pondwise::ReportWindow>(*recorder_);
+        recorder_->waitUntilWritten();
+        QCoreApplication::processEvents();
         report_->show();
         QVERIFY(QTest::qWaitForWindowExposed(report_.get()));
     }

@@ -1,0 +1,184 @@
+// Where the record lives: folders reached through links, and records that cannot be written,
+// whose games are still shown.
+#include "CaseName.h"
+#include "OrdinaryUser.h"
+#include "RecordFiles.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+namespace pondwise {
+namespace {
+
+struct LinkedPlaceCase {
+    const char* why;
+    // Makes the real folders and the links; the record's path as the game is given it and the
+    // real path it must be found at.
+    std::function<std::pair<std::filesystem::path, std::filesystem::path>(
+        const std::filesystem::path& root)>
+        place;
+    int gamesBefore;
+};
+
+void PrintTo(const LinkedPlaceCase& c, std::ostream* out) {
+    *out << c.why;
+}
+
+class LinkedPlaceTest : public ::testing::TestWithParam<LinkedPlaceCase> {};
+
+// Homes moved to another disk and school file servers reach the data folder through links:
+// only the record itself and its side files are refused as links.
+TEST_P(LinkedPlaceTest, KeepsEveryGame) {
+    const LinkedPlaceCase& c = GetParam();
+    TempFolder root;
+    const auto [given, real] = c.place(root.path());
+    if (c.gamesBefore > 0) {
+        MakeRecord(real, c.gamesBefore);
+    }
+    const RecordingState run = PlayOneRun(given);
+    EXPECT_EQ(run.problem, RecordProblem::None) << run.detail;
+    EXPECT_FALSE(run.movedAside.has_value());
+    EXPECT_EQ(GamesIn(real), c.gamesBefore + 1);
+    EXPECT_EQ(GamesIn(given), c.gamesBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, LinkedPlaceTest,
+    ::testing::Values(
+        LinkedPlaceCase{"the data folder a link to another disk",
+                        [](const std::filesystem::path& root) {
+                            std::filesystem::create_directories(root / "disk2" / "pondwise");
+                            std::filesystem::create_directory_symlink(root / "disk2",
+                                                                      root / "data");
+                            return std::pair{root / "data" / "pondwise" / "practice.sqlite3",
+                                             root / "disk2" / "pondwise" / "practice.sqlite3"};
+                        },
+                        50},
+        LinkedPlaceCase{
+            "home a link, no record yet",
+            [](const std::filesystem::path& root) {
+                std::filesystem::create_directories(root / "srv" / "anna");
+                std::filesystem::create_directory_symlink(root / "srv" / "anna", root / "home");
+                const auto inside =
+                    std::filesystem::path(".local") / "share" / "pondwise" / "practice.sqlite3";
+                return std::pair{root / "home" / inside, root / "srv" / "anna" / inside};
+            },
+            0}),
+    NameByWhy());
+
+// Counts what the record's owner lets the report read.
+struct Readable {
+    int games = -1;
+    int landings = -1;
+};
+
+Readable ReadThrough(PracticeRecorder& recorder) {
+    Readable found;
+    recorder.withStore([&found](PracticeStore& store) {
+        found.games = store.gameCount();
+        found.landings = 0;
+        store.forEachLanding([&found](const StoredLanding&) { ++found.landings; });
+    });
+    return found;
+}
+
+// A record nobody may write, in a folder nobody may write, as an ordinary user has it: every
+// game is shown and can be exported, and the report says why nothing is kept.
+TEST(UnwritableRecordTest, ShowsEveryGameOfARecordInAnotherUsersFolder) {
+    TempFolder root;
+    std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
+    const auto data = root.path() / "data";
+    std::filesystem::create_directory(data);
+    const auto file = data / "practice.sqlite3";
+    MakeRecord(file, 4);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
+
+    const OrdinaryUserRun run = RunAsOrdinaryUser(data.string(), [&file]() -> std::string {
+        std::string failures;
+        PracticeRecorder recorder(file);
+        recorder.openRecord();
+        recorder.GameStarted(2, 0);
+        recorder.PairLanded(SomePair(1), 30);
+        recorder.GameFinished(30);
+        recorder.waitUntilWritten();
+        if (recorder.state().problem != RecordProblem::ReadOnly) {
+            failures += "not said to be read-only: " + recorder.state().detail + "; ";
+        }
+        const Readable shown = ReadThrough(recorder);
+        if (shown.games != 4 || shown.landings != 4 * 10 * 2) {
+            failures += "shows " + std::to_string(shown.games) + " games and " +
+                        std::to_string(shown.landings) + " landings, not 4 and 80; ";
+        }
+        return failures;
+    });
+    ::chmod(data.c_str(), 0755);
+    if (!run.ran) {
+        GTEST_SKIP() << "running as root without the right to become an ordinary user";
+    }
+    EXPECT_EQ(run.failure, "");
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+}
+
+// A small file system of its own, filled when the test says so.
+class FullDisk {
+  public:
+    explicit FullDisk(std::filesystem::path at) : at_(std::move(at)) {
+        std::filesystem::create_directories(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=2m,mode=0755") == 0;
+    }
+    ~FullDisk() {
+        if (mounted_) {
+            ::umount2(at_.c_str(), MNT_DETACH);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    void fill() {
+        std::ofstream filler(at_ / "filler", std::ios::binary);
+        const std::string block(1024, 'f');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    void free() { std::filesystem::remove(at_ / "filler"); }
+
+  private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+// A disk already full when the game starts: said as a full disk, not as SQLite's "disk I/O
+// error"; the games are shown meanwhile, and the first game after space is freed is kept.
+TEST(UnwritableRecordTest, AFullDiskAtTheStartShowsTheGamesAndRecordsOnceThereIsRoom) {
+    TempFolder folder;
+    FullDisk disk(folder.path() / "disk");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tried";
+    }
+    const auto file = folder.path() / "disk" / "practice.sqlite3";
+    MakeRecord(file, 6);
+    disk.fill();
+
+    CapturedErrors errors;
+    PracticeRecorder recorder(file);
+    recorder.openRecord();
+    recorder.waitUntilWritten();
+    EXPECT_EQ(recorder.state().problem, RecordProblem::DiskFull) << recorder.state().detail;
+    const Readable shown = ReadThrough(recorder);
+    EXPECT_EQ(shown.games, 6) << errors.text();
+    EXPECT_EQ(shown.landings, 6 * 10 * 2);
+
+    disk.free();
+    recorder.GameStarted(2, 0);
+    recorder.PairLanded(SomePair(1), 30);
+    recorder.GameFinished(30);
+    recorder.waitUntilWritten();
+    EXPECT_EQ(recorder.state().problem, RecordProblem::None) << recorder.state().detail;
+    EXPECT_EQ(ReadThrough(recorder).games, 7);
+}
+
+} // namespace
+} // namespace pondwise
