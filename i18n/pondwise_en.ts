@@ -47,6 +47,14 @@
         <source>删除“%1”和他/她的全部练习记录？这不能撤销。</source>
         <translation>Delete “%1” and all of their practice? This cannot be undone.</translation>
     </message>
+    <message>
+        <source>请输入名字。空格、换行和其他看不见的字符不算。</source>
+        <translation>Please type a name. Spaces, line breaks and other invisible characters do not count.</translation>
+    </message>
+    <message>
+        <source>请输入名字。空格、换行和其他看不见的字符不算。</source>
+        <translation>Please type a name. Spaces, line breaks and other invisible characters do not count.</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -212,8 +220,8 @@
         <translation>the practice record file is read-only</translation>
     </message>
     <message>
-        <source>磁盘已满</source>
-        <translation>the disk is full</translation>
+        <source>磁盘已满，腾出一些空间后，游戏会接着记下</source>
+        <translation>the disk is full; once some space is freed, the game keeps its games again</translation>
     </message>
     <message>
         <source>练习记录已损坏，也无法移到一旁</source>
@@ -236,22 +244,26 @@
         <translation>the practice record cannot be written</translation>
     </message>
     <message>
+        <source>练习记录旁有一个不属于它的日志文件，已连同记录的副本另存为 %1。练习记录本身完好，游戏照常记下。</source>
+        <translation>A log file beside the practice record did not belong to it. It has been kept as %1, with a copy of the record. The record itself is whole, and games are kept as usual.</translation>
+    </message>
+    <message>
+        <source>练习记录的位置上是别的程序的文件，已另存为 %1，并重新开始记录。</source>
+        <translation>Where the practice record belongs there was another program&apos;s file. It has been kept as %1, and a new record has begun.</translation>
+    </message>
+    <message>
         <source>原来的练习记录已损坏，已另存为 %1，并重新开始记录。</source>
         <translation>The old practice record was damaged. It has been kept as %1, and a new record has begun.</translation>
     </message>
     <message>
-        <source>无法打开练习记录，这次的游戏不会被记下。
-原因：%1。
-%2</source>
-        <translation>The practice record cannot be opened, so these games are not being kept.
-Why: %1.
-%2</translation>
+        <source>无法打开练习记录 %2，这次的游戏不会被记下。
+原因：%1。</source>
+        <translation>The practice record %2 cannot be opened, so these games are not being kept.
+Why: %1.</translation>
     </message>
     <message>
-        <source>这次的游戏没有被记下：%1。
-%2</source>
-        <translation>These games are not being kept: %1.
-%2</translation>
+        <source>这次的游戏没有被记进 %2：%1。</source>
+        <translation>These games are not being kept in %2: %1.</translation>
     </message>
 </context>
 <context>

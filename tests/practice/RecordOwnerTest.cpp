@@ -1,0 +1,227 @@
+// A damaged or foreign record, whichever part of the game touches it first: the one owner
+// checks it before anyone reads, the report says where it was kept, the copy kept stays as it
+// was found through a rename and a game, and the record goes on.
+#include "Bot.h"
+#include "ChildrenMenu.h"
+#include "PracticeSession.h"
+#include "ReportWindow.h"
+#include "TempFolder.h"
+#include "VirtualPlatform.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <random>
+#include <sqlite3.h>
+
+using namespace pondwise;
+
+namespace {
+
+constexpr int kGamesSeeded = 30;
+
+// Games of two children, the second one, Anna, chosen with the drill on: as a family has it.
+void SeedRecord(const std::filesystem::path& file, int gamesSeeded = kGamesSeeded) {
+    PracticeStore store(file);
+    QVERIFY(store.open());
+    const std::int64_t anna = *store.addChild("Anna");
+    QVERIFY(store.chooseChild(anna));
+    QVERIFY(store.setWeakDrill(anna, true));
+    for (int g = 0; g < gamesSeeded; ++g) {
+        const auto game = store.addGame(2, 0, 1000000 + g * 100000, g % 2 == 0 ? anna : 1);
+        for (int l = 0; game && l < 12; ++l) {
+            store.addLanding(
+                *game,
+                {LandedTadpole{"3+4", "7", FactOutcome::Met},
+                 LandedTadpole{"2+" + std::to_string(l % 8 + 1), std::to_string(l % 8 + 3),
+                               l % 3 == 0 ? FactOutcome::Missed : FactOutcome::Met}},
+                l * 30, 1000000 + g * 100000 + l * 1000);
+        }
+        store.finishGame(*game, 360, 1000000 + g * 100000 + 20000);
+    }
+}
+
+// A -wal written by a database of its own, left as a program killed with it open leaves it.
+std::string WalOf(const std::filesystem::path& database, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(database.c_str(), &db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    std::string wal = TempFolder::ReadBytes(database.string() + "-wal");
+    sqlite3_close(db);
+    return wal;
+}
+
+using Damage = std::function<void(const std::filesystem::path& record,
+                                  const std::filesystem::path& elsewhere)>;
+
+void Overwrite(const std::filesystem::path& file, std::size_t at, const std::string& bytes) {
+    std::string whole = TempFolder::ReadBytes(file);
+    whole.replace(at, bytes.size(), bytes);
+    TempFolder::WriteBytes(file, whole);
+}
+
+// Every file beside the record whose name starts with the kept copy's, with its bytes.
+std::map<std::string, std::string> KeptFiles(const std::filesystem::path& aside) {
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(aside.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(aside.filename().string())) {
+            kept[name] = TempFolder::ReadBytes(entry.path());
+        }
+    }
+    return kept;
+}
+
+// The parents' menu over a game on the virtual clock, with the record's one owner.
+struct Run {
+    explicit Run(const std::filesystem::path& file) : recorder(file), session(recorder, game) {
+        game.setLandingObserver(&session);
+        children = new ChildrenMenu(&menu, session, nullptr);
+    }
+
+    testing::VirtualPlatform platform{5};
+    Game game{platform, "/pond/"};
+    PracticeRecorder recorder;
+    PracticeSession session;
+    QMenu menu;
+    ChildrenMenu* children;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class RecordOwnerTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void isCheckedBeforeAnyoneReads_data() {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("recordGoesOn");
+        QTest::addColumn<QString>("firstToTouch");
+        const std::vector<std::tuple<const char*, Damage, bool>> damages{
+            {"the header",
+             [](const std::filesystem::path& record, const std::filesystem::path&) {
+                 Overwrite(record, 0, std::string(16, 'x'));
+             },
+             false},
+            {"truncated",
+             [](const std::filesystem::path& record, const std::filesystem::path&) {
+                 const std::string bytes = TempFolder::ReadBytes(record);
+                 TempFolder::WriteBytes(record, bytes.substr(0, bytes.size() / 2 + 100));
+             },
+             false},
+            {"the middle",
+             [](const std::filesystem::path& record, const std::filesystem::path&) {
+                 std::mt19937 random(28);
+                 std::string noise(64, ' ');
+                 for (char& c : noise) {
+                     c = static_cast<char>(random());
+                 }
+                 Overwrite(record, TempFolder::ReadBytes(record).size() / 2 + 4000, noise);
+             },
+             false},
+            {"a wal of another record",
+             [](const std::filesystem::path& record, const std::filesystem::path& elsewhere) {
+                 const auto other = elsewhere / "other.sqlite3";
+                 SeedRecord(other, 3);
+                 TempFolder::WriteBytes(
+                     record.string() + "-wal",
+                     WalOf(other, "INSERT INTO games(problem_set, level_offset, started_at, "
+                                  "ended_at) VALUES(4, 0, 1, 2)"));
+             },
+             true},
+            {"a wal of another database",
+             [](const std::filesystem::path& record, const std::filesystem::path& elsewhere) {
+                 TempFolder::WriteBytes(
+                     record.string() + "-wal",
+                     WalOf(elsewhere / "notes.sqlite3",
+                           "PRAGMA journal_mode=WAL; CREATE TABLE notes(text); CREATE TABLE "
+                           "tags(name); INSERT INTO notes VALUES('milk'), ('eggs')"));
+             },
+             true},
+        };
+        for (const auto& [why, damage, goesOn] : damages) {
+            for (const char* first : {"the game's start", "the children menu", "the report"}) {
+                QTest::addRow("%s, first touched by %s", why, first)
+                    << damage << goesOn << QString::fromLatin1(first);
+            }
+        }
+    }
+
+    void isCheckedBeforeAnyoneReads() {
+        QFETCH(Damage, damage);
+        QFETCH(bool, recordGoesOn);
+        QFETCH(QString, firstToTouch);
+        TempFolder folder;
+        const auto record = folder.path() / "data" / "practice.sqlite3";
+        std::filesystem::create_directories(record.parent_path());
+        std::filesystem::create_directories(folder.path() / "elsewhere");
+        SeedRecord(record);
+        damage(record, folder.path() / "elsewhere");
+        std::map<std::string, std::string> found{{"", TempFolder::ReadBytes(record)}};
+        if (std::filesystem::exists(record.string() + "-wal")) {
+            found["-wal"] = TempFolder::ReadBytes(record.string() + "-wal");
+        }
+
+        Run run(record);
+        std::unique_ptr<ReportWindow> report;
+        if (firstToTouch == QStringLiteral("the game's start")) {
+            run.game.chooseProblemSet(2);
+        } else if (firstToTouch == QStringLiteral("the children menu")) {
+            run.children->refresh();
+        } else {
+            report = std::make_unique<ReportWindow>(run.recorder);
+        }
+        run.recorder.waitUntilWritten();
+        const RecordingState state = run.recorder.state();
+        QVERIFY2(state.movedAside.has_value(), "nothing was kept aside");
+        const std::filesystem::path aside = *state.movedAside;
+        std::map<std::string, std::string> keptAtFirst = KeptFiles(aside);
+        for (const auto& [suffix, bytes] : found) {
+            const std::string name = aside.filename().string() + suffix;
+            QVERIFY2(keptAtFirst.contains(name), name.c_str());
+            QVERIFY2(keptAtFirst[name] == bytes, (name + " is not what was found").c_str());
+        }
+        QCOMPARE(keptAtFirst.size(), found.size());
+
+        // A rename through the menu and a whole game: into the record, never into the copy.
+        run.children->setNameAsker(
+            [](const QString&, const QString&) { return std::optional<QString>(u"Zed"_qs); });
+        run.children->renameItem()->trigger();
+        testing::Bot bot(run.game, run.platform, 9);
+        QVERIFY(bot.playGame(1, 100000) > 0);
+        run.recorder.waitUntilWritten();
+        QVERIFY2(KeptFiles(aside) == keptAtFirst, "the copy kept aside was written to");
+
+        if (!report) {
+            report = std::make_unique<ReportWindow>(run.recorder);
+        }
+        report->refresh();
+        const QString notice = report->message()->text();
+        QVERIFY2(notice.contains(u"另存为"_qs) &&
+                     notice.contains(QString::fromStdString(aside.string())),
+                 qPrintable(notice));
+
+        int games = -1;
+        std::vector<Child> children;
+        QVERIFY(run.recorder.withStore([&](PracticeStore& store) {
+            games = store.gameCount();
+            children = store.children();
+        }));
+        // A record whose log was not its own goes on with every game; a damaged one starts
+        // anew with the first child, renamed. A game started first is kept too.
+        const int played = firstToTouch == QStringLiteral("the game's start") ? 2 : 1;
+        QCOMPARE(games, (recordGoesOn ? kGamesSeeded : 0) + played);
+        QCOMPARE(children.size(), recordGoesOn ? std::size_t{2} : std::size_t{1});
+        QVERIFY(std::any_of(children.begin(), children.end(),
+                            [](const Child& c) { return c.name == "Zed"; }));
+    }
+};
+
+QTEST_MAIN(RecordOwnerTest)
+#include "RecordOwnerTest.moc"
