@@ -51,10 +51,6 @@
         <source>请输入名字。空格、换行和其他看不见的字符不算。</source>
         <translation>Please type a name. Spaces, line breaks and other invisible characters do not count.</translation>
     </message>
-    <message>
-        <source>请输入名字。空格、换行和其他看不见的字符不算。</source>
-        <translation>Please type a name. Spaces, line breaks and other invisible characters do not count.</translation>
-    </message>
 </context>
 <context>
     <name>MainWindow</name>

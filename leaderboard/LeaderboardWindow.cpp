@@ -3,6 +3,7 @@
 #include "LeaderboardFile.h"
 #include "LeaderboardLayout.h"
 #include "LeaderboardTexts.h"
+#include "NameCleaning.h"
 
 #include <QEvent>
 #include <QFile>
@@ -171,10 +172,14 @@ void LeaderboardWindow::loadList() {
 }
 
 void LeaderboardWindow::confirmName() {
-    if (nameBox->text().isEmpty() || List.NewPos < 0) {
+    // A pasted line break would spread the name's row over the next wherever the list is shown,
+    // and a direction override would turn the name around; nothing else of what was typed goes.
+    // A name of nothing but those is no name, as an empty one.
+    const QString name = WithoutControlCharacters(nameBox->text());
+    if (name.isEmpty() || List.NewPos < 0) {
         return;
     }
-    if (!List.Rewrite(nameBox->text().toStdString(), NewScore)) {
+    if (!List.Rewrite(name.toStdString(), NewScore)) {
         showTitleLine(TitleLine::CannotSave);
         return;
     }
@@ -191,7 +196,9 @@ void LeaderboardWindow::RestoreDesignedState() {
 void LeaderboardWindow::ShowRows() {
     for (int i = 0; i < kListLength; ++i) {
         const int top = layout::kFirstRowTop + layout::kRowPitch * i;
-        nameLabels[i]->setText(QString::fromStdString(List.Entries.ListNames[i]));
+        // A file may hold a line break inside a name, which would spread the row over the next.
+        nameLabels[i]->setText(
+            WithoutControlCharacters(QString::fromStdString(List.Entries.ListNames[i])));
         nameLabels[i]->move(layout::kNameLeft, top);
         scoreLabels[i]->setText(QString::number(List.Entries.ListScores[i]));
         scoreLabels[i]->move(layout::kScoreLeft, top);

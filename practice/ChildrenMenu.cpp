@@ -1,6 +1,7 @@
 #include "ChildrenMenu.h"
 
 #include "Language.h"
+#include "NameCleaning.h"
 #include "PracticeReport.h"
 #include "PracticeSession.h"
 
@@ -38,18 +39,21 @@ bool ConfirmWithDialog(QWidget* parent, const QString& question) {
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
+
+// The message may quote what was typed: shown as text, never as markup.
+void WarnWithDialog(QWidget* parent, const QString& title, const QString& message) {
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 } // namespace
 
 QString CleanChildName(const QString& typed) {
-    QString name;
-    for (const QChar c : typed) {
-        name += c.isPrint() ? c : QChar(u' ');
-    }
-    return name.simplified().left(kLongestName);
+    return CleanName(typed, kLongestName);
 }
 
 QString ShownChildName(const std::string& name) {
-    return QString::fromStdString(ChildName(name, CoreTranslator()));
+    return CleanChildName(QString::fromStdString(ChildName(name, CoreTranslator())));
 }
 
 QString MenuText(const QString& name) {
@@ -66,7 +70,10 @@ ChildrenMenu::ChildrenMenu(QMenu* parents, PracticeSession& session, QWidget* di
           return AskWithDialog(dialogParent_, title, current);
       }),
       confirm_(
-          [this](const QString& question) { return ConfirmWithDialog(dialogParent_, question); }) {
+          [this](const QString& question) { return ConfirmWithDialog(dialogParent_, question); }),
+      warn_([this](const QString& title, const QString& message) {
+          WarnWithDialog(dialogParent_, title, message);
+      }) {
     children_->setStyle(parents->style());
     names_->setExclusive(true);
     weakDrill_->setCheckable(true);
@@ -135,15 +142,29 @@ void ChildrenMenu::refresh() {
     weakDrill_->setChecked(chosen && chosen->weakDrill);
 }
 
-void ChildrenMenu::addChild() {
-    const std::optional<QString> typed =
-        askName_(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "添加孩子")), {});
-    const QString name = typed ? CleanChildName(*typed) : QString();
+std::optional<QString> ChildrenMenu::askCleanName(const QString& title, const QString& current) {
+    const std::optional<QString> typed = askName_(title, current);
+    if (!typed) {
+        return std::nullopt;
+    }
+    const QString name = CleanChildName(*typed);
     if (name.isEmpty()) {
+        // Without a word the parent would take the name for saved, or the menu for broken.
+        warn_(title, Text(QT_TRANSLATE_NOOP("ChildrenMenu",
+                                            "请输入名字。空格、换行和其他看不见的字符不算。")));
+        return std::nullopt;
+    }
+    return name;
+}
+
+void ChildrenMenu::addChild() {
+    const std::optional<QString> name =
+        askCleanName(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "添加孩子")), {});
+    if (!name) {
         return;
     }
     // The child added is the one who plays next: that is why a parent adds one.
-    if (const auto child = session_.addChild(name.toStdString())) {
+    if (const auto child = session_.addChild(name->toStdString())) {
         session_.chooseChild(*child);
     }
     refresh();
@@ -154,11 +175,10 @@ void ChildrenMenu::renameChild() {
     if (!chosen) {
         return;
     }
-    const std::optional<QString> typed =
-        askName_(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "改名")), ShownChildName(chosen->name));
-    const QString name = typed ? CleanChildName(*typed) : QString();
-    if (!name.isEmpty()) {
-        session_.renameChild(chosen->id, name.toStdString());
+    const std::optional<QString> name =
+        askCleanName(Text(QT_TRANSLATE_NOOP("ChildrenMenu", "改名")), ShownChildName(chosen->name));
+    if (name) {
+        session_.renameChild(chosen->id, name->toStdString());
     }
     refresh();
 }

@@ -25,12 +25,15 @@ class ChildrenMenu : public QObject {
         std::function<std::optional<QString>(const QString& title, const QString& current)>;
     // Asks whether to go ahead.
     using Confirmer = std::function<bool(const QString& question)>;
+    // Tells the parent why nothing happened.
+    using Warner = std::function<void(const QString& title, const QString& message)>;
 
     ChildrenMenu(QMenu* parents, PracticeSession& session, QWidget* dialogParent);
 
     // Tests answer in place of the dialogs.
     void setNameAsker(NameAsker ask) { askName_ = std::move(ask); }
     void setConfirmer(Confirmer confirm) { confirm_ = std::move(confirm); }
+    void setWarner(Warner warn) { warn_ = std::move(warn); }
 
     [[nodiscard]] QMenu* childrenMenu() const { return children_; }
     [[nodiscard]] QAction* addItem() const { return add_; }
@@ -49,6 +52,9 @@ class ChildrenMenu : public QObject {
     void addChild();
     void renameChild();
     void deleteChild();
+    // The name typed, cleaned; nothing when the parent cancelled or typed nothing that is
+    // shown, which the parent is told.
+    std::optional<QString> askCleanName(const QString& title, const QString& current);
 
     PracticeSession& session_;
     QWidget* dialogParent_;
@@ -60,13 +66,16 @@ class ChildrenMenu : public QObject {
     QAction* weakDrill_;
     NameAsker askName_;
     Confirmer confirm_;
+    Warner warn_;
 };
 
-// A name as typed: trimmed, without line breaks or control characters, at most 20 characters;
+// A name as typed: trimmed, emoji and every other printed character kept, control characters
+// and line breaks as blanks, no bidirectional controls, at most 20 characters (code points);
 // empty when nothing is left.
 QString CleanChildName(const QString& typed);
 
-// A child's name as the windows show it: the first child's given name in the language shown.
+// A child's name as the windows show it: the first child's given name in the language shown,
+// cleaned as a typed name is, since the record may have been written by another program.
 QString ShownChildName(const std::string& name);
 
 // A name as a menu item shows it: "&" is not taken for a shortcut mark.

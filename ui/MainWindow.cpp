@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace pondwise {
 
@@ -207,6 +208,12 @@ void MainWindow::showRules() {
             self->setEnabled(true);
         }
     });
+    // A click on the greyed main window would raise it over the rules, and the game would look
+    // stuck. As the main window's transient the rules stay above it under every window manager;
+    // as its child widget they would be disabled with it.
+    winId();
+    rules_->winId();
+    rules_->windowHandle()->setTransientParent(windowHandle());
     rules_->show();
 }
 

@@ -9,8 +9,10 @@
 
 namespace pondwise {
 
+// A dialog to the window system: Qt passes a window's transient parent on to X11
+// (WM_TRANSIENT_FOR) only for dialogs, and that is what keeps the rules above the main window.
 RulesWindow::RulesWindow(std::function<void()> onUnload)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       rulesLabel_(new QLabel(QStringLiteral("Label1"), this)), onUnload_(std::move(onUnload)) {
     setAttribute(Qt::WA_DeleteOnClose);

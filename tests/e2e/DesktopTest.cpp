@@ -1,6 +1,7 @@
 // The game as players have it, under a window manager (openbox): the window's frame and title
-// bar stand on the screen where designed, the arrow keys steer after the menus were used, and
-// the close box in the middle of the end sweep still hands the game's result to the leaderboard.
+// bar stand on the screen where designed, the arrow keys steer after the menus were used, the
+// rules stay above the main window, and the close box in the middle of the end sweep still
+// hands the game's result to the leaderboard.
 #include "BoardReading.h"
 #include "EndToEndMain.h"
 #include "GameWindow.h"
@@ -24,6 +25,39 @@ void click(const QPoint& at) {
     QThread::msleep(300);
 }
 
+// An X window id as xdotool gives it (decimal) or xprop (hexadecimal, "0x…").
+qulonglong windowId(const QString& text) {
+    return text.trimmed().toULongLong(nullptr, 0);
+}
+
+// The client windows from the bottom of the window manager's stack to its top.
+QList<qulonglong> stackingOrder() {
+    const QString stack =
+        runCommand(QStringLiteral("xprop"),
+                   {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<qulonglong> windows;
+    for (const QString& id : stack.section(QLatin1Char('#'), 1).split(QLatin1Char(','))) {
+        windows << windowId(id);
+    }
+    return windows;
+}
+
+bool isAbove(const QString& upper, const QString& lower) {
+    const QList<qulonglong> stack = stackingOrder();
+    const qsizetype upperAt = stack.indexOf(windowId(upper));
+    const qsizetype lowerAt = stack.indexOf(windowId(lower));
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// The window that `window` says it belongs to (WM_TRANSIENT_FOR); 0 for none.
+qulonglong transientFor(const QString& window) {
+    const QString property =
+        runCommand(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
+    return property.contains(QLatin1Char('#')) ? windowId(property.section(QLatin1Char('#'), 1))
+                                               : 0;
+}
+
 } // namespace
 
 class DesktopTest : public QObject {
@@ -40,13 +74,7 @@ class DesktopTest : public QObject {
                  "the window has no frame: no window manager is running");
         QCOMPARE(frame.topLeft(), QPoint(133, 0));
 
-        // Alt, Enter opens the Start menu; Right twice walks to the Help menu; Enter opens the
-        // rules.
-        window_.focus();
-        window_.keys({QStringLiteral("alt")});
-        QThread::msleep(200);
-        window_.keys({QStringLiteral("Return"), QStringLiteral("Right"), QStringLiteral("Right"),
-                      QStringLiteral("Return")});
+        openRules();
         const QString rules = GameWindow::findWindow(QStringLiteral("^玩法$"), 5);
         QVERIFY2(!rules.isEmpty(), "the rules window did not open");
         QTRY_COMPARE_WITH_TIMEOUT(GameWindow::frameRect(rules).topLeft(), QPoint(146, 133), 3000);
@@ -84,6 +112,30 @@ class DesktopTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 3, 2000);
     }
 
+    // A click on the greyed main window raised it over the rules, and to a child the game
+    // looked stuck: the rules belong to the main window and stay above it. Closed, they give
+    // the keys back.
+    void theRulesStayAboveTheMainWindow() {
+        window_.chooseDemonstration();
+        QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 2, 3000);
+        openRules();
+        const QString rules = GameWindow::findWindow(QStringLiteral("^玩法$"), 5);
+        QVERIFY2(!rules.isEmpty(), "the rules window did not open");
+        QCOMPARE(transientFor(rules), windowId(window_.window()));
+        QTRY_VERIFY_WITH_TIMEOUT(isAbove(rules, window_.window()), 3000);
+
+        // Low on the board, where the rules window does not cover it.
+        const QRect client = GameWindow::clientRect(window_.window());
+        click(client.bottomLeft() + QPoint(30, -30));
+        QVERIFY2(isAbove(rules, window_.window()), "the main window came above the rules");
+
+        closeByWindowManager(rules);
+        QTRY_VERIFY_WITH_TIMEOUT(!GameWindow::isShown(QStringLiteral("^玩法$")), 3000);
+        // A pair that landed meanwhile makes way for one in the same column.
+        window_.keys({QStringLiteral("Left")});
+        QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 1, 2000);
+    }
+
     // The close box during the end sweep: the main window goes, the ended game still reaches
     // the leaderboard, and the program ends cleanly once that window is closed too.
     void closeBoxDuringTheSweep() {
@@ -113,6 +165,16 @@ class DesktopTest : public QObject {
 
   private:
     BoardReading read() const { return readBoard(window_.board()); }
+
+    // Alt, Enter opens the Start menu; Right twice walks to the Help menu; Enter opens the
+    // rules.
+    void openRules() const {
+        window_.focus();
+        window_.keys({QStringLiteral("alt")});
+        QThread::msleep(200);
+        window_.keys({QStringLiteral("Return"), QStringLiteral("Right"), QStringLiteral("Right"),
+                      QStringLiteral("Return")});
+    }
 
     // The window manager's close: what the close box does.
     static void closeByWindowManager(const QString& window) {

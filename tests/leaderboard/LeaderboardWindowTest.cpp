@@ -216,6 +216,35 @@ class LeaderboardWindowTest : public QObject {
         QCOMPARE(form->List.NewPos, 4);
     }
 
+    // A line break in a name read from a file spread its row over the next, and a direction
+    // override pasted into the name box turned the name around: both are left out, of what is
+    // shown and of what is written, and nothing else is.
+    void namesLoseTheirControlCharactersAndNothingElse() {
+        const QByteArray read = "Mia\nLi,50\r\nA\tB\x01\x7f,40\r\n\x0b,30\r\n";
+        writeList(2, read);
+        form->ShowResult(2, 45);
+        QCOMPARE(rowTexts(form->nameLabels).mid(0, 3),
+                 (QStringList{QStringLiteral("MiaLi"), QStringLiteral("AB"), QString()}));
+        // One line each: the name with the line break no taller than one without.
+        QCOMPARE(form->nameLabels[0]->sizeHint().height(),
+                 form->nameLabels[1]->sizeHint().height());
+
+        // Nothing but control characters is no name, as an empty one.
+        form->nameBox->setText(QString::fromUtf16(u"\u2066\n\t\u202E"));
+        QTest::keyClick(form->nameBox, Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(listBytes(2), read);
+
+        form->nameBox->setText(QString::fromUtf16(u"\u202E Zoe\nLi\r\u2028"));
+        QTest::keyClick(form->nameBox, Qt::Key_Return);
+        QVERIFY(!form->isVisible());
+        // The other names are written back as they were read.
+        QCOMPARE(listBytes(2), "Mia\nLi,50\r\n ZoeLi,45\r\nA\tB\x01\x7f,40\r\n\x0b,30\r\n" +
+                                   TenLines(",0").left(6 * 4));
+        form->ShowResult(2, 1);
+        QCOMPARE(form->nameLabels[1]->text(), QStringLiteral(" ZoeLi"));
+    }
+
     void aSecondResultWhileTheWindowIsOpenReloadsIt() {
         writeList(2, DescendingList());
         writeList(4, TenLines("q,500"));

@@ -1,3 +1,4 @@
+#include "CsvExport.h"
 #include "OrdinaryUser.h"
 #include "PracticeRecorder.h"
 #include "PracticeReport.h"

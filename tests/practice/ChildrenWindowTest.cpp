@@ -20,8 +20,7 @@ namespace {
 
 // The parents' menu with the children's items, over a game on the virtual clock.
 struct Parents {
-    explicit Parents(const std::filesystem::path& file)
-        : recorder(file), session(recorder, game) {
+    explicit Parents(const std::filesystem::path& file) : recorder(file), session(recorder, game) {
         game.setLandingObserver(&session);
         menu.addAction(QStringLiteral("练习报告…"));
         children = new ChildrenMenu(&menu, session, nullptr);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -274,6 +275,27 @@ class MainWindowTest : public QObject {
         QCOMPARE(window_->rulesWindow()->pos(), QPoint(146, 133));
         QCOMPARE(window_->rulesWindow()->rulesLabel()->text(), rulesText);
         window_->rulesWindow()->close();
+        QVERIFY(window_->isEnabled());
+    }
+
+    // A click on the greyed main window must not bury the rules under it, where a child cannot
+    // find them: they are its transient, which window managers keep above it, and a dialog, the
+    // only kind whose transient Qt tells X11 of. Not its child widget: they take input while it
+    // takes none.
+    void rulesWindowIsTheMainWindowsTransient() {
+        window_->howToPlayItem()->trigger();
+        QPointer<RulesWindow> rules = window_->rulesWindow();
+        QVERIFY(rules);
+        QVERIFY(QTest::qWaitForWindowExposed(rules.data()));
+        QVERIFY(rules->windowHandle() != nullptr);
+        QCOMPARE(rules->windowHandle()->transientParent(), window_->windowHandle());
+        QCOMPARE(rules->windowType(), Qt::Dialog);
+        QCOMPARE(rules->parentWidget(), nullptr);
+        QVERIFY(!window_->isEnabled());
+        QVERIFY(rules->isEnabled());
+
+        rules->close();
+        QTRY_VERIFY(rules.isNull());
         QVERIFY(window_->isEnabled());
     }
 
