@@ -1,5 +1,6 @@
 #include "Bot.h"
 #include "ChildrenMenu.h"
+#include "ParentsMenu.h"
 #include "PracticeSession.h"
 #include "ReportWindow.h"
 #include "TempFolder.h"
@@ -18,13 +19,8 @@ using namespace pondwise;
 
 namespace {
 
-// The parents' menu with the children's items, over a game on the virtual clock.
-struct Parents {
-    explicit Parents(const std::filesystem::path& file) : recorder(file), session(recorder, game) {
-        game.setLandingObserver(&session);
-        menu.addAction(QStringLiteral("练习报告…"));
-        children = new ChildrenMenu(&menu, session, nullptr);
-    }
+struct Parents : ParentsMenu {
+    using ParentsMenu::ParentsMenu;
 
     QStringList names() {
         children->refresh();
@@ -42,13 +38,6 @@ struct Parents {
         children->refresh();
         return children->childrenMenu()->actions().at(index);
     }
-
-    testing::VirtualPlatform platform{9};
-    Game game{platform, "/pond/"};
-    PracticeRecorder recorder;
-    PracticeSession session;
-    QMenu menu;
-    ChildrenMenu* children;
 };
 
 } // namespace

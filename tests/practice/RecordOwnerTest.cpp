@@ -3,6 +3,7 @@
 // was found through a rename and a game, and the record goes on.
 #include "Bot.h"
 #include "ChildrenMenu.h"
+#include "ParentsMenu.h"
 #include "PracticeSession.h"
 #include "ReportWindow.h"
 #include "TempFolder.h"
@@ -75,21 +76,6 @@ std::map<std::string, std::string> KeptFiles(const std::filesystem::path& aside)
     }
     return kept;
 }
-
-// The parents' menu over a game on the virtual clock, with the record's one owner.
-struct Run {
-    explicit Run(const std::filesystem::path& file) : recorder(file), session(recorder, game) {
-        game.setLandingObserver(&session);
-        children = new ChildrenMenu(&menu, session, nullptr);
-    }
-
-    testing::VirtualPlatform platform{5};
-    Game game{platform, "/pond/"};
-    PracticeRecorder recorder;
-    PracticeSession session;
-    QMenu menu;
-    ChildrenMenu* children;
-};
 
 } // namespace
 
@@ -168,7 +154,7 @@ class RecordOwnerTest : public QObject {
             found["-wal"] = TempFolder::ReadBytes(record.string() + "-wal");
         }
 
-        Run run(record);
+        ParentsMenu run(record);
         std::unique_ptr<ReportWindow> report;
         if (firstToTouch == QStringLiteral("the game's start")) {
             run.game.chooseProblemSet(2);

@@ -3,10 +3,9 @@
 #include "CaseName.h"
 #include "OrdinaryUser.h"
 #include "RecordFiles.h"
+#include "SmallDisk.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 namespace pondwise {
 namespace {
@@ -121,40 +120,11 @@ TEST(UnwritableRecordTest, ShowsEveryGameOfARecordInAnotherUsersFolder) {
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
 }
 
-// A small file system of its own, filled when the test says so.
-class FullDisk {
-  public:
-    explicit FullDisk(std::filesystem::path at) : at_(std::move(at)) {
-        std::filesystem::create_directories(at_);
-        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=2m,mode=0755") == 0;
-    }
-    ~FullDisk() {
-        if (mounted_) {
-            ::umount2(at_.c_str(), MNT_DETACH);
-        }
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    void fill() {
-        std::ofstream filler(at_ / "filler", std::ios::binary);
-        const std::string block(1024, 'f');
-        while (filler.write(block.data(), block.size()) && filler.flush()) {
-        }
-    }
-    void free() { std::filesystem::remove(at_ / "filler"); }
-
-  private:
-    std::filesystem::path at_;
-    bool mounted_ = false;
-};
-
 // A disk already full when the game starts: said as a full disk, not as SQLite's "disk I/O
 // error"; the games are shown meanwhile, and the first game after space is freed is kept.
 TEST(UnwritableRecordTest, AFullDiskAtTheStartShowsTheGamesAndRecordsOnceThereIsRoom) {
     TempFolder folder;
-    FullDisk disk(folder.path() / "disk");
+    SmallDisk disk(folder.path() / "disk", "2m");
     if (!disk.mounted()) {
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tried";
     }

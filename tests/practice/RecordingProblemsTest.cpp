@@ -2,12 +2,12 @@
 // read, a full disk, a column the game does not know, and what a clean exit leaves behind.
 #include "OrdinaryUser.h"
 #include "RecordFiles.h"
+#include "SmallDisk.h"
 
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace pondwise {
@@ -142,40 +142,11 @@ TEST(RecordingProblemsTest, AReadOnlyRecordIsReadAndTheNextRunRecordsOnceItIsWri
     EXPECT_EQ(run.failure, "");
 }
 
-// A small file system of its own, full when the test says so.
-class SmallDisk {
-  public:
-    explicit SmallDisk(std::filesystem::path at) : at_(std::move(at)) {
-        std::filesystem::create_directories(at_);
-        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=512k,mode=0755") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) {
-            ::umount2(at_.c_str(), MNT_DETACH);
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    void fill() {
-        std::ofstream filler(at_ / "filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        while (filler.write(block.data(), block.size()) && filler.flush()) {
-        }
-    }
-    void free() { std::filesystem::remove(at_ / "filler"); }
-
-  private:
-    std::filesystem::path at_;
-    bool mounted_ = false;
-};
-
 // A full disk is said once when it starts and once when recording resumes, however many
 // landings come meanwhile; what comes after is kept.
 TEST(RecordingProblemsTest, AFullDiskIsSaidOnceAndRecordingResumesWhenSpaceIsFreed) {
     TempFolder folder;
-    SmallDisk disk(folder.path() / "disk");
+    SmallDisk disk(folder.path() / "disk", "512k");
     if (!disk.mounted()) {
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tried";
     }
