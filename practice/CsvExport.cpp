@@ -114,7 +114,7 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage) {
+std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage) {
     // The byte-order mark is how a spreadsheet knows the texts are UTF-8.
     std::string csv = "\xEF\xBB\xBF";
     const std::array<TranslatableText, 8> header{{

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PracticeStore.h"
+#include "RecordAccess.h"
 #include "Translatable.h"
 
 #include <string>
@@ -11,7 +11,7 @@ namespace pondwise {
 // Every stored landing as CSV for a spreadsheet: UTF-8 with a byte-order mark, a header row,
 // CR LF line ends, fields quoted where they hold a comma, a quote or a line break. Times are
 // written in the local time zone; the header and the names go through `toLanguage`.
-std::string LandingsCsv(PracticeStore& store, const TranslateText& toLanguage = UntranslatedText);
+std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage = UntranslatedText);
 
 // A text cell (UTF-8): without NUL bytes, quoted where needed, and with an apostrophe before a
 // beginning that a spreadsheet would run as a formula: a tab or a CR, or, after any blanks

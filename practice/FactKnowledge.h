@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PracticeStore.h"
+#include "RecordAccess.h"
 
 #include <cstdint>
 #include <string>

@@ -81,7 +81,7 @@ void PracticeRecorder::stateChanged() {
     }
 }
 
-bool PracticeRecorder::withStore(const std::function<void(PracticeStore&)>& use) {
+bool PracticeRecorder::withStore(const std::function<void(RecordAccess&)>& use) {
     {
         const std::lock_guard lock(storeMutex_);
         if (store_.isOpen()) {

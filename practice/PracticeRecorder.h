@@ -67,7 +67,7 @@ class PracticeRecorder : public LandingObserver {
     // Runs `use` with the open record, between the recorder's own writes; opens and checks it
     // first when that has not been done, waiting for it. False, without running `use`, when
     // the record cannot be opened. `use` must not call back into `withStore`.
-    bool withStore(const std::function<void(PracticeStore&)>& use);
+    bool withStore(const std::function<void(RecordAccess&)>& use);
 
     // Called on the recorder's thread each time a game's end has been written, or found that it
     // could not be; set before the first game.

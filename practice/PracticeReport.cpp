@@ -101,7 +101,7 @@ std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed, 
     return facts;
 }
 
-PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
+PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int64_t startOfTodayMs,
                                   std::int64_t startOfTomorrowMs, std::int64_t child,
                                   const ProblemSetSource& problemSets) {
     PracticeReport report;

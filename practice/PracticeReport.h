@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FactKnowledge.h"
-#include "PracticeStore.h"
 #include "ProblemSets.h"
+#include "RecordAccess.h"
 #include "Translatable.h"
 
 #include <cstdint>
@@ -52,7 +52,7 @@ struct PracticeReport {
 };
 
 // Today is from `startOfTodayMs` up to before `startOfTomorrowMs`.
-PracticeReport LoadPracticeReport(PracticeStore& store, int problemSet, std::int64_t startOfTodayMs,
+PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int64_t startOfTodayMs,
                                   std::int64_t startOfTomorrowMs, std::int64_t child = kEveryChild,
                                   const ProblemSetSource& problemSets = ProblemSetText);
 

@@ -9,37 +9,37 @@ PracticeSession::PracticeSession(PracticeRecorder& recorder, Game& game, Clock n
 
 std::vector<Child> PracticeSession::children() {
     std::vector<Child> found;
-    recorder_.withStore([&found](PracticeStore& store) { found = store.children(); });
+    recorder_.withStore([&found](RecordAccess& store) { found = store.children(); });
     return found;
 }
 
 std::optional<Child> PracticeSession::chosenChild() {
     std::optional<Child> chosen;
-    recorder_.withStore([&chosen](PracticeStore& store) { chosen = store.chosenChild(); });
+    recorder_.withStore([&chosen](RecordAccess& store) { chosen = store.chosenChild(); });
     return chosen;
 }
 
 bool PracticeSession::chooseChild(std::int64_t child) {
     bool done = false;
-    recorder_.withStore([&](PracticeStore& store) { done = store.chooseChild(child); });
+    recorder_.withStore([&](RecordAccess& store) { done = store.chooseChild(child); });
     return done;
 }
 
 std::optional<std::int64_t> PracticeSession::addChild(const std::string& name) {
     std::optional<std::int64_t> added;
-    recorder_.withStore([&](PracticeStore& store) { added = store.addChild(name); });
+    recorder_.withStore([&](RecordAccess& store) { added = store.addChild(name); });
     return added;
 }
 
 bool PracticeSession::renameChild(std::int64_t child, const std::string& name) {
     bool done = false;
-    recorder_.withStore([&](PracticeStore& store) { done = store.renameChild(child, name); });
+    recorder_.withStore([&](RecordAccess& store) { done = store.renameChild(child, name); });
     return done;
 }
 
 bool PracticeSession::deleteChild(std::int64_t child) {
     bool done = false;
-    recorder_.withStore([&](PracticeStore& store) { done = store.deleteChild(child); });
+    recorder_.withStore([&](RecordAccess& store) { done = store.deleteChild(child); });
     if (!done) {
         return false;
     }
@@ -55,7 +55,7 @@ bool PracticeSession::deleteChild(std::int64_t child) {
 bool PracticeSession::setWeakDrill(bool on) {
     std::optional<Child> chosen;
     bool done = false;
-    recorder_.withStore([&](PracticeStore& store) {
+    recorder_.withStore([&](RecordAccess& store) {
         chosen = store.chosenChild();
         done = chosen && store.setWeakDrill(chosen->id, on);
     });
@@ -71,7 +71,7 @@ bool PracticeSession::setWeakDrill(bool on) {
 
 void PracticeSession::drawFor(const Child& child) {
     std::vector<FactHistory> meetings;
-    drilling_ = child.weakDrill && recorder_.withStore([&](PracticeStore& store) {
+    drilling_ = child.weakDrill && recorder_.withStore([&](RecordAccess& store) {
         meetings = store.recentMeetings(child.id, game_.state.ProblemSet, kKnownAfter);
     });
     if (drilling_) {

@@ -3,7 +3,6 @@
 #include "Game.h"
 #include "LandingObserver.h"
 #include "PracticeRecorder.h"
-#include "PracticeStore.h"
 #include "WeightedChooser.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LandingObserver.h"
+#include "RecordAccess.h"
 #include "RecordGuard.h"
 
 #include <array>
@@ -14,64 +14,6 @@
 struct sqlite3;
 
 namespace pondwise {
-
-// How often one fact of a set has met, been missed or found no mother.
-struct FactCounts {
-    std::string question;
-    int met = 0;
-    int missed = 0;
-    int noMotherYet = 0;
-};
-
-struct GameScore {
-    std::int64_t gameId = 0;
-    std::int64_t startedAtMs = 0;
-    std::int32_t score = 0;
-};
-
-// One missed landing with the number of games of its set played since (0: the newest game).
-struct MissedFact {
-    std::string question;
-    int gamesAgo = 0;
-};
-
-struct PlayTotals {
-    int games = 0;
-    std::int64_t playedMs = 0;
-    int factsMet = 0;
-};
-
-// A child who plays, with the record of their own games.
-struct Child {
-    std::int64_t id = 0;
-    std::string name;
-    // Whether the game brings back the facts this child misses ("多练薄弱题").
-    bool weakDrill = false;
-};
-
-// Reads given this child count every child's games.
-constexpr std::int64_t kEveryChild = 0;
-// The first child, to whom the games of a record older than children belong.
-constexpr std::int64_t kFirstChild = 1;
-
-// The newest meetings of one fact (landings where its mother waited), newest first, and when it
-// was last missed.
-struct FactHistory {
-    std::string question;
-    std::vector<FactOutcome> newestFirst;
-    std::optional<std::int64_t> lastMissMs;
-};
-
-struct StoredLanding {
-    std::int64_t gameId = 0;
-    int problemSet = 0;
-    int levelOffset = 0;
-    std::int64_t landedAtMs = 0;
-    std::string question;
-    std::string answer;
-    FactOutcome outcome = FactOutcome::NoMotherYet;
-    std::string child;
-};
 
 // Why games are not being kept, as far as the record can tell.
 enum class RecordProblem {
@@ -104,10 +46,10 @@ class SqliteStatement;
 // without a -wal beside it, so that a copy of that file is a whole backup. Opening and
 // checking the file is here; the games, the children and the report's reads each have a file
 // of their own.
-class PracticeStore {
+class PracticeStore : public RecordAccess {
   public:
     explicit PracticeStore(std::filesystem::path file);
-    ~PracticeStore();
+    ~PracticeStore() override;
     PracticeStore(const PracticeStore&) = delete;
     PracticeStore& operator=(const PracticeStore&) = delete;
 
@@ -138,47 +80,33 @@ class PracticeStore {
     // How long a write waits for another program holding the file before it gives up.
     void setBusyTimeout(int milliseconds);
 
-    // Writes; each returns false (and sets `problem()`) when the write did not happen.
-    // A child unknown to the record (0 among them) gives the game to the chosen child.
+    // What the game, the drill, the children and the report ask of it; a write that fails
+    // sets `problem()`.
     std::optional<std::int64_t> addGame(int problemSet, int levelOffset, std::int64_t startedAtMs,
-                                        std::int64_t child = kFirstChild);
+                                        std::int64_t child = kFirstChild) override;
     bool addLanding(std::int64_t gameId, const std::array<LandedTadpole, 2>& tadpoles,
-                    std::int32_t score, std::int64_t landedAtMs);
-    bool finishGame(std::int64_t gameId, std::int32_t score, std::int64_t endedAtMs);
-
-    // The children, in the order they were added. A record has at least one, the first named
-    // "小朋友" until renamed.
-    [[nodiscard]] std::vector<Child> children();
-    // The child now playing, remembered between runs.
-    [[nodiscard]] std::optional<Child> chosenChild();
-    bool chooseChild(std::int64_t child);
-    std::optional<std::int64_t> addChild(const std::string& name);
-    bool renameChild(std::int64_t child, const std::string& name);
-    bool setWeakDrill(std::int64_t child, bool on);
-    // Deletes the child with all their games and landings; the last child is never deleted.
-    // When the chosen child goes, the first child left is chosen.
-    bool deleteChild(std::int64_t child);
-
-    // Reads, of one child or of every child; an unreadable file gives nothing.
+                    std::int32_t score, std::int64_t landedAtMs) override;
+    bool finishGame(std::int64_t gameId, std::int32_t score, std::int64_t endedAtMs) override;
+    [[nodiscard]] std::vector<Child> children() override;
+    [[nodiscard]] std::optional<Child> chosenChild() override;
+    bool chooseChild(std::int64_t child) override;
+    std::optional<std::int64_t> addChild(const std::string& name) override;
+    bool renameChild(std::int64_t child, const std::string& name) override;
+    bool setWeakDrill(std::int64_t child, bool on) override;
+    bool deleteChild(std::int64_t child) override;
     [[nodiscard]] std::vector<FactCounts> factCounts(int problemSet,
-                                                     std::int64_t child = kEveryChild);
-    // The newest `count` games of the set, oldest first.
+                                                     std::int64_t child = kEveryChild) override;
     [[nodiscard]] std::vector<GameScore> lastGames(int problemSet, int count,
-                                                   std::int64_t child = kEveryChild);
-    // The misses of the newest `games` games of the set.
+                                                   std::int64_t child = kEveryChild) override;
     [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet, int games,
-                                                      std::int64_t child = kEveryChild);
-    // Games started from `sinceMs` up to before `untilMs`, each counted for at most a day.
+                                                      std::int64_t child = kEveryChild) override;
     [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs, std::int64_t untilMs = INT64_MAX,
-                                         std::int64_t child = kEveryChild);
-    [[nodiscard]] int gameCount(std::int64_t child = kEveryChild);
-    // The problem set of the game stored last, if any.
-    [[nodiscard]] std::optional<int> newestGameSet(std::int64_t child = kEveryChild);
-    // The newest `perFact` meetings of each fact of the set the child has met, by question.
+                                         std::int64_t child = kEveryChild) override;
+    [[nodiscard]] int gameCount(std::int64_t child = kEveryChild) override;
+    [[nodiscard]] std::optional<int> newestGameSet(std::int64_t child = kEveryChild) override;
     [[nodiscard]] std::vector<FactHistory> recentMeetings(std::int64_t child, int problemSet,
-                                                          int perFact);
-    // Every landing of every child in the order it was stored.
-    void forEachLanding(const std::function<void(const StoredLanding&)>& visit);
+                                                          int perFact) override;
+    void forEachLanding(const std::function<void(const StoredLanding&)>& visit) override;
 
   private:
     bool openOnce(RecordCheck check);

@@ -285,7 +285,7 @@ void ReportWindow::refresh() {
         return;
     }
     const bool opened =
-        record_.withStore([this](PracticeStore& store) { showReport(store, record_.state()); });
+        record_.withStore([this](RecordAccess& store) { showReport(store, record_.state()); });
     if (opened) {
         return;
     }
@@ -302,7 +302,7 @@ void ReportWindow::refresh() {
     today_->clear();
 }
 
-void ReportWindow::showReport(PracticeStore& store, const RecordingState& recording) {
+void ReportWindow::showReport(RecordAccess& store, const RecordingState& recording) {
     const bool firstOpening = !storeTried_;
     storeTried_ = true;
     for (QWidget* part : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(details_),
@@ -360,7 +360,7 @@ void ReportWindow::showReport(PracticeStore& store, const RecordingState& record
     keepWithinScreen();
 }
 
-std::int64_t ReportWindow::showChildren(PracticeStore& store, bool firstOpening) {
+std::int64_t ReportWindow::showChildren(RecordAccess& store, bool firstOpening) {
     std::int64_t shown = childSelector_->currentData().toLongLong();
     if (firstOpening || childSelector_->count() == 0) {
         const std::optional<Child> chosen = store.chosenChild();
@@ -450,7 +450,7 @@ void ReportWindow::showDetails(int row, int column) {
 bool ReportWindow::exportCsv(const QString& file) {
     std::string csv;
     if (!record_.withStore(
-            [&csv](PracticeStore& store) { csv = LandingsCsv(store, CoreTranslator()); })) {
+            [&csv](RecordAccess& store) { csv = LandingsCsv(store, CoreTranslator()); })) {
         return false;
     }
     QSaveFile out(file);

@@ -61,8 +61,8 @@ class ReportWindow : public QWidget {
     void showNotice(const QString& text);
     void showToPractise(const std::vector<std::string>& facts);
     // Lists the children anew, keeping the one shown; at the first opening, the one now playing.
-    std::int64_t showChildren(PracticeStore& store, bool firstOpening);
-    void showReport(PracticeStore& store, const RecordingState& recording);
+    std::int64_t showChildren(RecordAccess& store, bool firstOpening);
+    void showReport(RecordAccess& store, const RecordingState& recording);
     void keepWithinScreen();
     void chooseExportFile();
     void showGrid(const FactGrid& grid);

@@ -195,7 +195,7 @@ class RecordOwnerTest : public QObject {
 
         int games = -1;
         std::vector<Child> children;
-        QVERIFY(run.recorder.withStore([&](PracticeStore& store) {
+        QVERIFY(run.recorder.withStore([&](RecordAccess& store) {
             games = store.gameCount();
             children = store.children();
         }));

@@ -74,7 +74,7 @@ struct Readable {
 
 Readable ReadThrough(PracticeRecorder& recorder) {
     Readable found;
-    recorder.withStore([&found](PracticeStore& store) {
+    recorder.withStore([&found](RecordAccess& store) {
         found.games = store.gameCount();
         found.landings = 0;
         store.forEachLanding([&found](const StoredLanding&) { ++found.landings; });

@@ -1,5 +1,6 @@
 #include "CsvExport.h"
 #include "PracticeReport.h"
+#include "PracticeStore.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
