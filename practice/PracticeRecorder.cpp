@@ -192,9 +192,12 @@ bool PracticeRecorder::openStore() {
                             "record, to "
                           : "a damaged record was moved to ")
                   << store_.movedAside()->string() << "\n";
-        const std::lock_guard lock(mutex_);
-        state_.movedAside = store_.movedAside();
-        state_.asideReason = store_.asideReason();
+        {
+            const std::lock_guard lock(mutex_);
+            state_.movedAside = store_.movedAside();
+            state_.asideReason = store_.asideReason();
+        }
+        stateChanged();
     }
     if (opened) {
         store_.setBusyTimeout(kBusyTimeoutMs);
