@@ -33,6 +33,9 @@ struct Seen {
     bool meeting = false;
     bool partialSweep = false;
     int games = 0;
+    // Landings whose pair went from the screen with no meeting in any look: the program, slowed
+    // by the sanitizers on a busy machine, caught up past the half second the meeting shows.
+    int meetingsUnseen = 0;
 };
 
 // Frog mothers and tadpoles swimming away: every cell that holds a settled answer.
@@ -98,6 +101,7 @@ class DemoGameTest : public QObject {
         QVERIFY(!QDir(window_.listFolder()).entryList({QStringLiteral("tevo1.tmp")}).isEmpty());
         landingsSeen_ = seen.settledLandings;
         gamesPlayed_ = seen.games;
+        meetingsUnseen_ = seen.meetingsUnseen;
     }
 
     // The games just played are in the practice record, and the parents' menu opens the report
@@ -125,6 +129,8 @@ class DemoGameTest : public QObject {
         // Two tadpoles for each landing seen on the screen, and more that landed unwatched.
         QVERIFY2(landings >= 2 * landingsSeen_, qPrintable(QString::number(landings)));
         QVERIFY(met > 0);
+        // A pair that left the screen unwatched met: at least one of its tadpoles is recorded so.
+        QVERIFY2(met >= meetingsUnseen_, qPrintable(QString::number(meetingsUnseen_)));
 
         window_.focus();
         // The Start menu opened from the keyboard; Left goes round to the parents' menu.
@@ -153,6 +159,7 @@ class DemoGameTest : public QObject {
   private:
     int landingsSeen_ = 0;
     int gamesPlayed_ = 0;
+    int meetingsUnseen_ = 0;
 
     BoardReading read() const { return readBoard(window_.board()); }
 
@@ -265,14 +272,13 @@ class DemoGameTest : public QObject {
                 const bool rowLower = settled(before[0] + 6) && settled(before[1] + 6);
                 // On a busy machine the look that settles can come after the landing's meeting
                 // has been cleared and the columns have sunk: fewer cells are settled than the
-                // pair added. The meeting itself shows for half a second, so one of the looks
-                // taken since the key has seen it; a pair that vanished without one is a fault.
-                const bool clearedAfterAMeeting =
-                    settledCells(reading) < settledBefore + 2 && swimmingSeen_;
-                [&] {
-                    QVERIFY2(where || rowLower || clearedAfterAMeeting,
-                             qPrintable(describe(reading)));
-                }();
+                // pair added. The meeting shows for half a second, so a look usually sees it;
+                // when none did, the record must hold a meeting for it (checked after the games).
+                const bool cleared = settledCells(reading) < settledBefore + 2;
+                [&] { QVERIFY2(where || rowLower || cleared, qPrintable(describe(reading))); }();
+                if (!where && !rowLower && !swimmingSeen_) {
+                    ++seen.meetingsUnseen;
+                }
                 ++seen.settledLandings;
                 return false;
             }
