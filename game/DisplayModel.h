@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MenuChoices.h"
+
 #include <array>
 #include <string>
 
@@ -49,18 +51,14 @@ struct DisplayModel {
     std::array<TadpolePicture, 2> tadpoles{}; // PicB: the falling pair
     // PicRes: a frog mother on each board cell, by cell number (row by row from the top-left).
     std::array<PictureElement, kCells> cells{};
-    // LabRes: the answer each board cell holds; never shown, the cell's picture prints it.
-    std::array<LabelElement, kCells> cellAnswers{};
-    std::array<LabelElement, 2> preview{}; // LabBp: the next pair's questions
-    // LabB: two labels under the banner, which covers them; the game only hides them at its end.
-    std::array<LabelElement, 2> bannerLabels{{{true, "L"}, {true, "L"}}};
+    std::array<LabelElement, 2> preview{};      // LabBp: the next pair's questions
     LabelElement scoreLabel{true, "0"};         // Label1
     PictureElement pond{true, kPondBitmap, {}}; // Picbg: covers the board between games
     PictureElement rankPortrait{false, kFirstPortraitBitmap, {}}; // PicTboy: in the banner
 
-    // Check marks of the menus: Start items 1 to 5 (index 0 unused) and the levels Low,
+    // Check marks of the menus: the Start items by number (slot 0 unused) and the levels Low,
     // Medium, High. Low is in force from start-up, so it carries the mark from the beginning.
-    std::array<bool, 6> StartChecked{};
+    std::array<bool, kStartItemSlots> StartChecked{};
     std::array<bool, 3> LevelChecked{true, false, false};
 };
 

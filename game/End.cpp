@@ -2,12 +2,8 @@
 
 namespace pondwise {
 
-namespace {
-constexpr int kSweepStepMs = 8;
-}
-
 // A new pair cannot enter: the game ends and the tick does nothing else.
-bool Game::EntryTestEndsGame() {
+bool Game::EndGameIfEntryBlocked() {
     if (state.isEmpty(2, 0) && state.isEmpty(3, 0)) {
         return false;
     }
@@ -18,12 +14,9 @@ bool Game::EntryTestEndsGame() {
 void Game::GameOver() {
     SetTimerEnabled(false);
     state.Running = false;
-    view.bannerLabels[0].Visible = false;
-    view.bannerLabels[1].Visible = false;
     view.tadpoles[0].Visible = false;
     view.tadpoles[1].Visible = false;
-    steps_.push_back({Step::Kind::SweepCell, 0});
-    runSteps();
+    doFirst({step::SweepCell{0}});
 }
 
 // The board fills with blank frog mothers cell by cell, each one shown for a moment before the
@@ -31,12 +24,10 @@ void Game::GameOver() {
 void Game::SweepCell(int cell) {
     const auto n = static_cast<std::size_t>(cell);
     view.cells[n].Visible = true;
-    view.cellAnswers[n].Caption.clear();
     PrintOnCell(cell, {});
-    beginPause(Phase::EndSweep, kSweepStepMs);
     const bool last = cell + 1 == state.Cols * state.Rows;
-    steps_.push_back(last ? Step{Step::Kind::HandOnResult} : Step{Step::Kind::SweepCell, cell + 1});
-    takeInputsInPause();
+    doFirst({last ? Step{step::HandOnResult{}} : Step{step::SweepCell{cell + 1}}});
+    beginPause(Phase::EndSweep);
 }
 
 void Game::HandOnResult() {

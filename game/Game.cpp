@@ -1,10 +1,19 @@
 #include "Game.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace pondwise {
 
-Game::Game(Platform& platform, std::string appFolder, ProblemSetSource problemSets)
+namespace {
+// Lets std::visit take one lambda per kind of step.
+template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
+} // namespace
+
+Game::Game(Platform& platform, ProblemSetSource problemSets)
     : platform_(platform), problemSets_(std::move(problemSets)) {
-    state.AppFolder = std::move(appFolder);
     SetTimerEnabled(false);
     view.rankPortrait.Visible = false;
     for (auto& preview : view.preview) {
@@ -26,184 +35,155 @@ void Game::PrintOnCell(int cellNumber, const std::string& text) {
     view.cells[static_cast<std::size_t>(cellNumber)].Printed = text;
 }
 
-// A tick that is on counts its interval anew whenever it is switched or set.
-void Game::SetTimerEnabled(bool enabled) {
-    tickOn_ = enabled;
-    if (tickOn_) {
-        nextTick_ = platform_.Now() + tickInterval_;
+std::optional<Millis> Game::nextDeadline() const {
+    if (pauseEnds_) {
+        return pauseEnds_;
     }
-    if (onTickChanged) {
-        onTickChanged(tickOn_, tickInterval_);
+    if (tickOn_ && !closed_) {
+        return nextTick_;
     }
+    return std::nullopt;
 }
 
-void Game::SetTimerInterval(int milliseconds) {
-    tickInterval_ = milliseconds;
-    SetTimerEnabled(tickOn_);
-}
-
-// A call that arrives while the rules are at work (a library that runs the event loop where it
-// should not) finds nothing due: the window asks again at the moment returned.
-std::optional<Millis> Game::advance() {
-    if (atWork_) {
-        return nextDeadline();
+void Game::advance() {
+    if (running_) {
+        return;
     }
     const Millis now = platform_.Now();
-    atWork_ = true;
     if (pauseEnds_) {
-        if (now >= *pauseEnds_) {
-            pauseEnds_.reset();
-            runSteps();
+        if (now < *pauseEnds_) {
+            return;
         }
-    } else if (tickOn_ && !closing_ && now >= nextTick_) {
+        pauseEnds_.reset();
+    } else if (tickOn_ && !closed_ && now >= nextTick_) {
         // The tick keeps its beat when it comes a little late; after a long stall it starts anew.
         nextTick_ =
             now - nextTick_ < tickInterval_ ? nextTick_ + tickInterval_ : now + tickInterval_;
-        Tick();
+        doFirst({step::Tick{}});
+    } else {
+        return;
     }
-    atWork_ = false;
-    if (!kept_.empty() || heldStartItem_) {
-        takeKeptInputs();
-    }
-    return nextDeadline();
+    run();
 }
 
-void Game::beginPause(Phase phase, int milliseconds) {
-    phase_ = phase;
-    pauseEnds_ = closing_ ? platform_.Now() : platform_.Now() + milliseconds;
+void Game::take(Step input) {
+    if (closed_) {
+        return;
+    }
+    steps_.push_back(input);
+    run();
 }
 
-void Game::runSteps() {
+// Carries out steps, the next one first, until none is left or a pause has begun. The player's
+// input waits behind the rules' own steps, so it comes in once they are done.
+void Game::run() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
     while (!steps_.empty()) {
         if (pauseEnds_) {
-            if (!closing_) {
-                return;
+            if (!closed_) {
+                break;
             }
             pauseEnds_.reset();
         }
-        const Step step = steps_.back();
-        steps_.pop_back();
-        runStep(step);
-    }
-    pauseEnds_.reset();
-    becomeIdle();
-}
-
-void Game::runStep(const Step& step) {
-    switch (step.kind) {
-    case Step::Kind::MeetAt: {
-        const auto i = static_cast<std::size_t>(step.value);
-        CheckMeeting(state.PairX[i], state.PairY[i], i == 0 ? state.Answer0 : state.Answer1);
-        break;
-    }
-    case Step::Kind::FinishMeeting:
-        FinishMeeting(step.value != 0);
-        break;
-    case Step::Kind::ReportLanding:
-        ReportLanding();
-        break;
-    case Step::Kind::ResolveIfMatched:
-        if (state.Matched) {
-            if (step.value != 0) {
-                platform_.PlaySound(kMeetingSound);
-            }
-            ResolveMeetings();
+        const Step next = steps_.front();
+        steps_.pop_front();
+        if (IsPlayerInput(next)) {
+            becomeIdle();
         }
-        break;
-    case Step::Kind::RemoveAndSink:
-        RemoveAndSink();
-        break;
-    case Step::Kind::ScanFrom:
-        ScanFrom(step.value);
-        break;
-    case Step::Kind::Deal:
-        DealPair();
-        break;
-    case Step::Kind::SweepCell:
-        SweepCell(step.value);
-        break;
-    case Step::Kind::HandOnResult:
-        HandOnResult();
-        break;
+        runStep(next);
+    }
+    if (closed_) {
+        pauseEnds_.reset();
+    }
+    if (!pauseEnds_) {
+        becomeIdle();
+    }
+    running_ = false;
+}
+
+void Game::runStep(const Step& next) {
+    std::visit(Overloaded{
+                   [this](step::MeetAt s) {
+                       const auto i = static_cast<std::size_t>(s.tadpole);
+                       CheckMeeting(state.PairX[i], state.PairY[i], state.PairAnswers[i]);
+                   },
+                   [this](step::FinishMeeting s) { FinishMeeting(s.rankRewarded); },
+                   [this](step::ReportLanding) { ReportLanding(); },
+                   [this](step::ResolveIfMet s) {
+                       if (!AnyCellMarked()) {
+                           return;
+                       }
+                       if (s.withSound) {
+                           platform_.PlaySound(kMeetingSound);
+                       }
+                       ResolveMeetings();
+                   },
+                   [this](step::RemoveAndSink) { RemoveAndSink(); },
+                   [this](step::ScanFrom s) { ScanFrom(s.position); },
+                   [this](step::Deal) { DealPair(); },
+                   [this](step::Tick) { Tick(); },
+                   [this](step::SweepCell s) { SweepCell(s.cell); },
+                   [this](step::HandOnResult) { HandOnResult(); },
+                   [this](step::Move s) { Move(s.move); },
+                   [this](step::ChooseProblemSet s) { StartItem(s.index); },
+                   [this](step::ChooseLevel s) { ChooseLevel(s.level); },
+               },
+               next);
+}
+
+void Game::beginPause(Phase phase) {
+    phase_ = phase;
+    const PhaseRule& rule = RuleOf(phase);
+    const int milliseconds =
+        rule.lasts == Lasts::ItsSound ? platform_.PlaySound(rule.sound) : rule.milliseconds;
+    pauseEnds_ = platform_.Now() + milliseconds;
+    if (rule.letsKeptInputIn) {
+        letKeptInputIn();
     }
 }
 
+// The pair has landed by now: moves shift its hidden place, which the next deal resets, and a
+// level takes effect. A Start choice waits until the rules' work is done, and every choice made
+// after it waits behind it, so that the choices come into force in the order they were made. A
+// later Start choice takes the place of a held one, which it would undo at once.
+void Game::letKeptInputIn() {
+    const auto firstInput = std::find_if(steps_.begin(), steps_.end(), IsPlayerInput);
+    const std::vector<Step> inputs(firstInput, steps_.end());
+    steps_.erase(firstInput, steps_.end());
+    bool startHeld = false;
+    for (const Step& input : inputs) {
+        if (const auto* move = std::get_if<step::Move>(&input)) {
+            Move(move->move);
+            continue;
+        }
+        if (const auto* level = std::get_if<step::ChooseLevel>(&input); level && !startHeld) {
+            ChooseLevel(level->level);
+            continue;
+        }
+        if (std::holds_alternative<step::ChooseProblemSet>(input)) {
+            std::erase_if(steps_, [](const Step& held) {
+                return std::holds_alternative<step::ChooseProblemSet>(held);
+            });
+            startHeld = true;
+        }
+        steps_.push_back(input);
+    }
+}
+
+// A pause's work is done: the rules wait for the player, or the tick, again.
 void Game::becomeIdle() {
-    phase_ = state.Running ? Phase::Falling : Phase::Over;
-}
-
-// The rules wait for the player again: a Start choice taken up inside the pause comes first,
-// then whatever else the player did meanwhile, in order, until one of them begins a pause.
-void Game::takeKeptInputs() {
-    while (!atWork_ && !pausing() && !closing_ && (heldStartItem_ || !kept_.empty())) {
-        atWork_ = true;
-        if (heldStartItem_) {
-            const int index = *heldStartItem_;
-            heldStartItem_.reset();
-            StartItem(index);
-        } else {
-            const Input input = kept_.front();
-            kept_.pop_front();
-            apply(input);
-        }
-        atWork_ = false;
-    }
-}
-
-// What the player does inside a pause, or while the rules are at work, waits its turn.
-void Game::take(Input input) {
-    if (closing_) {
-        return;
-    }
-    if (pausing() || atWork_) {
-        kept_.push_back(input);
-        return;
-    }
-    atWork_ = true;
-    apply(input);
-    atWork_ = false;
-    if (!kept_.empty() || heldStartItem_) {
-        takeKeptInputs();
-    }
-}
-
-// Inside a pause the pair has landed: moves still shift its hidden places, which the next deal
-// resets, a level takes effect, and a Start choice waits until the pause is over.
-void Game::takeInputsInPause() {
-    while (!kept_.empty()) {
-        const Input input = kept_.front();
-        kept_.pop_front();
-        if (input.kind == Input::Kind::ProblemSet) {
-            heldStartItem_ = input.value;
-        } else {
-            apply(input);
-        }
-    }
-}
-
-void Game::apply(Input input) {
-    switch (input.kind) {
-    case Input::Kind::Move:
-        Move(static_cast<PlayerMove>(input.value));
-        break;
-    case Input::Kind::ProblemSet:
-        StartItem(input.value);
-        break;
-    case Input::Kind::Level:
-        ChooseLevel(input.value);
-        break;
+    if (RuleOf(phase_).lasts != Lasts::UntilTheNextInput) {
+        phase_ = state.Running ? Phase::Falling : Phase::Over;
     }
 }
 
 void Game::finishNow() {
-    closing_ = true;
-    kept_.clear();
-    heldStartItem_.reset();
-    if (!atWork_) {
-        atWork_ = true;
-        runSteps();
-        atWork_ = false;
-    }
+    closed_ = true;
+    std::erase_if(steps_, IsPlayerInput);
+    run();
 }
 
 } // namespace pondwise

@@ -13,9 +13,6 @@ struct GameState {
     static constexpr std::int16_t kRows = 10;
     static constexpr int kItemCapacity = 101;
 
-    std::string AppFolder;
-    std::int16_t CellW = 70;
-    std::int16_t CellH = 45;
     std::int16_t Cols = kCols;
     std::int16_t Rows = kRows;
     // One spare column and one spare row that are never written, so a look one cell past the
@@ -25,13 +22,14 @@ struct GameState {
     std::array<std::string, kItemCapacity> Questions{};
     std::array<std::int16_t, 2> PairX{};
     std::array<std::int16_t, 2> PairY{};
-    bool CanFall = true;
     std::int16_t QuestionCount = 0;
-    std::string Answer1;
-    std::string Answer0;
-    std::string NextAnswer1;
-    std::string NextAnswer0;
-    bool Matched = false;
+    // The falling pair's tadpoles, 0 the pivot of a turn: what each asks and the answer it
+    // brings to the board.
+    std::array<std::string, 2> PairQuestions{};
+    std::array<std::string, 2> PairAnswers{};
+    // The next pair, shown in the preview.
+    std::array<std::string, 2> NextQuestions{};
+    std::array<std::string, 2> NextAnswers{};
     std::int16_t ProblemSet = 1;
     std::int16_t Rank = 0;
     std::int32_t Score = 0;

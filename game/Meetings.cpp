@@ -5,7 +5,6 @@
 namespace pondwise {
 
 namespace {
-constexpr int kMeetingPauseMs = 500;
 constexpr int kPointsPerStage = 1000;
 constexpr int kTopStage = 9;
 constexpr int kPointsPerRank = 2000;
@@ -32,8 +31,8 @@ void Game::ReportLanding() {
     std::array<LandedTadpole, 2> landed;
     for (std::size_t i = 0; i < 2; ++i) {
         LandedTadpole& tadpole = landed[i];
-        tadpole.question = view.tadpoles[i].Printed;
-        tadpole.answer = i == 0 ? state.Answer0 : state.Answer1;
+        tadpole.question = state.PairQuestions[i];
+        tadpole.answer = state.PairAnswers[i];
         if (state.cell(state.PairX[i], state.PairY[i]) == kMarked) {
             tadpole.outcome = FactOutcome::Met;
         } else if (motherWaited_[i]) {
@@ -53,11 +52,13 @@ void Game::MarkCell(int x, int y) {
 // A meeting is a cross of straight runs from the centre, not a fill: each run ends at the
 // edge, at an empty cell, at another answer or at a cell already marked. A new rank's reward
 // sound holds the whole game until it has ended; the score is shown after it.
-void Game::CheckMeeting(int x, int y, std::string v) {
+void Game::CheckMeeting(int x, int y, const std::string& answer) {
+    // Marking overwrites the board, and `answer` may be a cell's own text.
+    const std::string centre = answer;
     std::int16_t n = 0;
     const auto scan = [&](int dx, int dy) {
         for (int i = x + dx, j = y + dy; GameState::onBoard(i, j); i += dx, j += dy) {
-            if (state.cell(i, j) != v || state.isEmpty(x, y)) {
+            if (state.cell(i, j) != centre || state.isEmpty(x, y)) {
                 return;
             }
             MarkCell(i, j);
@@ -72,7 +73,6 @@ void Game::CheckMeeting(int x, int y, std::string v) {
         return;
     }
     MarkCell(x, y);
-    state.Matched = true;
     state.Chain += n;
     state.Score += 10 * n * n + 20 * state.Chain;
 
@@ -81,8 +81,8 @@ void Game::CheckMeeting(int x, int y, std::string v) {
 
     if (state.Score / kPointsPerRank > state.Rank) {
         ++state.Rank;
-        steps_.push_back({Step::Kind::FinishMeeting, 1});
-        beginPause(Phase::RankReward, platform_.PlaySound(kRewardSound));
+        doFirst({step::FinishMeeting{true}});
+        beginPause(Phase::RankReward);
         return;
     }
     FinishMeeting(false);
@@ -98,9 +98,19 @@ void Game::FinishMeeting(bool rankRewarded) {
 // The marked cells are shown for a moment before they go. The player's input is let in as the
 // moment begins.
 void Game::ResolveMeetings() {
-    beginPause(Phase::MeetingShown, kMeetingPauseMs);
-    steps_.push_back({Step::Kind::RemoveAndSink});
-    takeInputsInPause();
+    doFirst({step::RemoveAndSink{}});
+    beginPause(Phase::MeetingShown);
+}
+
+bool Game::AnyCellMarked() const {
+    for (int x = 0; x < state.Cols; ++x) {
+        for (int y = 0; y < state.Rows; ++y) {
+            if (state.cell(x, y) == kMarked) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void Game::RemoveAndSink() {
@@ -123,15 +133,14 @@ void Game::RemoveAndSink() {
                 state.setCell(i, k + 1, state.cell(i, k));
                 const auto from = static_cast<std::size_t>(i + k * cols);
                 const auto to = from + static_cast<std::size_t>(cols);
-                view.cellAnswers[to].Caption = view.cellAnswers[from].Caption;
                 view.cells[to].Visible = true;
-                PrintOnCell(static_cast<int>(to), view.cellAnswers[to].Caption);
+                PrintOnCell(static_cast<int>(to), state.cell(i, k + 1));
                 state.setCell(i, k, {});
                 view.cells[from].Visible = false;
             }
         }
     }
-    steps_.push_back({Step::Kind::ScanFrom, 0});
+    doFirst({step::ScanFrom{0}});
 }
 
 // A cascade: column by column, the first settled cell that meets others is resolved in turn,
@@ -145,9 +154,7 @@ void Game::ScanFrom(int position) {
         if (state.isEmpty(i, j)) {
             continue;
         }
-        steps_.push_back({Step::Kind::ScanFrom, p + 1});
-        steps_.push_back({Step::Kind::ResolveIfMatched, 0});
-        state.Matched = false;
+        doFirst({step::ResolveIfMet{false}, step::ScanFrom{p + 1}});
         CheckMeeting(i, j, state.cell(i, j));
         return;
     }

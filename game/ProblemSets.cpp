@@ -1,6 +1,7 @@
 #include "ProblemSets.h"
 
 #include "Game.h"
+#include "MenuChoices.h"
 
 namespace pondwise {
 
@@ -27,7 +28,7 @@ bool HasUsableItem(std::string_view text) {
 // them.
 void Game::LoadProblemSet() {
     std::int16_t count = 0;
-    ParseProblemSet(problemSets_(100 + state.ProblemSet), [&](ProblemItem item) {
+    ParseProblemSet(ProblemSetTextOf(state.ProblemSet, problemSets_), [&](ProblemItem item) {
         const auto i = static_cast<std::size_t>(count);
         state.Questions[i] = std::move(item.question);
         state.Answers[i] = std::move(item.answer);
@@ -46,8 +47,9 @@ void Game::DrawPreviewPair() {
         const auto r =
             static_cast<std::size_t>(chooser_ != nullptr ? chooser_->Choose(state, platform_)
                                                          : platform_.Random(state.QuestionCount));
-        view.preview[i].Caption = state.Questions[r];
-        (i == 0 ? state.NextAnswer0 : state.NextAnswer1) = state.Answers[r];
+        state.NextQuestions[i] = state.Questions[r];
+        state.NextAnswers[i] = state.Answers[r];
+        view.preview[i].Caption = state.NextQuestions[i];
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace pondwise {
 
-// The built-in text of problem set `number` (101 to 105); empty for any other number.
+// The built-in text of the problem set under resource number `number` (see
+// ProblemSetResourceNumber); empty for any other number.
 std::string_view ProblemSetText(int number);
 
 // Where a game finds the text of a problem set by its number: the built-in texts unless a

@@ -14,8 +14,6 @@ void Game::StartGame() {
     view.scoreLabel.Caption = "0";
     for (int n = 0; n < DisplayModel::kCells; ++n) {
         const auto cell = static_cast<std::size_t>(n);
-        view.cellAnswers[cell].Visible = false;
-        view.cellAnswers[cell].Caption.clear();
         view.cells[cell].Visible = false;
         view.cells[cell].Printed.clear();
     }

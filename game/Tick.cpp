@@ -2,12 +2,27 @@
 
 namespace pondwise {
 
+// A tick that is on counts its interval anew whenever it is switched or set.
+void Game::SetTimerEnabled(bool enabled) {
+    tickOn_ = enabled;
+    if (tickOn_) {
+        nextTick_ = platform_.Now() + tickInterval_;
+    }
+    if (onTickChanged) {
+        onTickChanged(tickOn_, tickInterval_);
+    }
+}
+
+void Game::SetTimerInterval(int milliseconds) {
+    tickInterval_ = milliseconds;
+    SetTimerEnabled(tickOn_);
+}
+
 void Game::Tick() {
-    if (EntryTestEndsGame()) {
+    if (EndGameIfEntryBlocked()) {
         return;
     }
-    CheckFall();
-    if (state.CanFall) {
+    if (CanFall()) {
         ++state.PairY[0];
         ++state.PairY[1];
         PlacePair();
@@ -23,50 +38,43 @@ void Game::SettlePair() {
     view.tadpoles[0].Visible = false;
     view.tadpoles[1].Visible = false;
     for (std::size_t i = 0; i < 2; ++i) {
-        const std::string& answer = i == 0 ? state.Answer0 : state.Answer1;
+        const std::string& answer = state.PairAnswers[i];
         const int n = GameState::cellNumber(state.PairX[i], state.PairY[i]);
         view.cells[static_cast<std::size_t>(n)].Visible = true;
-        view.cellAnswers[static_cast<std::size_t>(n)].Caption = answer;
         PrintOnCell(n, answer);
     }
     // Whether a mother already waited is a question about the board before this landing.
     if (observer_ != nullptr) {
-        motherWaited_ = {HasMother(state.Answer0), HasMother(state.Answer1)};
+        motherWaited_ = {HasMother(state.PairAnswers[0]), HasMother(state.PairAnswers[1])};
     }
-    state.setCell(state.PairX[0], state.PairY[0], state.Answer0);
-    state.setCell(state.PairX[1], state.PairY[1], state.Answer1);
-    state.Matched = false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        state.setCell(state.PairX[i], state.PairY[i], state.PairAnswers[i]);
+    }
     state.Chain = 0;
-    steps_.push_back({Step::Kind::Deal});
-    steps_.push_back({Step::Kind::ResolveIfMatched, 1});
-    steps_.push_back({Step::Kind::ReportLanding});
-    steps_.push_back({Step::Kind::MeetAt, 1});
-    steps_.push_back({Step::Kind::MeetAt, 0});
-    runSteps();
+    doFirst({step::MeetAt{0}, step::MeetAt{1}, step::ReportLanding{}, step::ResolveIfMet{true},
+             step::Deal{}});
 }
 
-void Game::CheckFall() {
+bool Game::CanFall() const {
     const auto& x = state.PairX;
     const auto& y = state.PairY;
     const int lastRow = state.Rows - 1;
     if (x[0] == x[1]) {
         const std::size_t lower = y[0] > y[1] ? 0 : 1;
-        state.CanFall = y[lower] < lastRow && state.isEmpty(x[lower], y[lower] + 1);
-    } else {
-        state.CanFall =
-            y[0] < lastRow && state.isEmpty(x[0], y[0] + 1) && state.isEmpty(x[1], y[1] + 1);
+        return y[lower] < lastRow && state.isEmpty(x[lower], y[lower] + 1);
     }
+    return y[0] < lastRow && state.isEmpty(x[0], y[0] + 1) && state.isEmpty(x[1], y[1] + 1);
 }
 
 void Game::DealPair() {
     state.PairX = {2, 3};
     state.PairY = {0, 0};
-    view.tadpoles[0].Printed = view.preview[0].Caption;
-    state.Answer0 = state.NextAnswer0;
-    view.tadpoles[1].Printed = view.preview[1].Caption;
-    state.Answer1 = state.NextAnswer1;
-    view.tadpoles[0].Visible = true;
-    view.tadpoles[1].Visible = true;
+    state.PairQuestions = state.NextQuestions;
+    state.PairAnswers = state.NextAnswers;
+    for (std::size_t i = 0; i < 2; ++i) {
+        view.tadpoles[i].Printed = state.PairQuestions[i];
+        view.tadpoles[i].Visible = true;
+    }
     DrawPreviewPair();
     SetTimerEnabled(true);
     PlacePair();

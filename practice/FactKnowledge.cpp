@@ -1,6 +1,6 @@
 #include "FactKnowledge.h"
 
-#include "ProblemSets.h"
+#include "MenuChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +25,11 @@ Knowledge KnowledgeOf(const FactHistory& history) {
     return FoundInARow(history) >= kKnownAfter ? Knowledge::Known : Knowledge::Weak;
 }
 
-KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& histories) {
+KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& histories,
+                              const ProblemSetSource& problemSets) {
     KnowledgeTally tally;
     std::set<std::string> counted;
-    ParseProblemSet(ProblemSetText(100 + problemSet), [&](const ProblemItem& item) {
+    ParseProblemSet(ProblemSetTextOf(problemSet, problemSets), [&](const ProblemItem& item) {
         if (!counted.insert(item.question).second) {
             return true;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProblemSets.h"
 #include "RecordAccess.h"
 
 #include <cstdint>
@@ -27,9 +28,11 @@ struct KnowledgeTally {
     [[nodiscard]] int facts() const { return known + weak + notYetSeen; }
 };
 
-// Every fact of the built-in set `problemSet`, each counted once; histories of questions that
-// are not in the set are left out.
-KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& histories);
+// Every fact of Start item `problemSet`'s set as `problemSets` has it, each counted once;
+// histories of questions that are not in the set are left out. The report's grid reads the
+// set from the same source, so that the tally counts the facts the grid shows.
+KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& histories,
+                              const ProblemSetSource& problemSets);
 
 // How often the weak-facts drill draws a fact, against 1 for a fact not yet seen. A fact missed
 // lately is drawn up to five times as often, less as the days since the miss pass and as it is

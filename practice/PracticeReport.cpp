@@ -111,8 +111,8 @@ PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int6
     report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs, child);
     report.anyGame = store.gameCount(child) > 0;
     if (child != kEveryChild) {
-        report.knowledge =
-            TallyKnowledge(problemSet, store.recentMeetings(child, problemSet, kKnownAfter));
+        report.knowledge = TallyKnowledge(
+            problemSet, store.recentMeetings(child, problemSet, kKnownAfter), problemSets);
     }
     return report;
 }

@@ -51,7 +51,8 @@ struct PracticeReport {
     KnowledgeTally knowledge;
 };
 
-// Today is from `startOfTodayMs` up to before `startOfTomorrowMs`.
+// Today is from `startOfTodayMs` up to before `startOfTomorrowMs`. The grid and the knowledge
+// tally both read the set from `problemSets`, the source the game plays it from.
 PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int64_t startOfTodayMs,
                                   std::int64_t startOfTomorrowMs, std::int64_t child = kEveryChild,
                                   const ProblemSetSource& problemSets = ProblemSetText);

@@ -9,12 +9,13 @@ cmake -S tools/assetgen -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/nu
 cmake --build "$build"
 "$build/pondwise_assetgen" assets
 
-# The resource file lists every asset under its folder and number.
+# The resource file lists every asset the program reads at run time under its folder and number;
+# the problem-set texts are not among them, the rules have them compiled in (game/CMakeLists.txt).
 {
     echo '<!DOCTYPE RCC>'
     echo '<RCC version="1.0">'
     echo '    <qresource prefix="/pondwise">'
-    (cd assets && for f in bitmaps/*.bmp sounds/*.wav texts/*.txt icon/*; do
+    (cd assets && for f in bitmaps/*.bmp sounds/*.wav icon/*; do
         echo "        <file>$f</file>"
     done)
     echo '    </qresource>'

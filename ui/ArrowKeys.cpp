@@ -1,6 +1,6 @@
 #include "ArrowKeys.h"
 
-#include "Game.h"
+#include "PlayerMove.h"
 
 #include <QApplication>
 #include <QKeyEvent>

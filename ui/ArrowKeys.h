@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game.h"
+#include "PlayerMove.h"
 
 #include <QObject>
 #include <QPointer>

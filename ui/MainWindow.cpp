@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
@@ -27,10 +26,8 @@ namespace pondwise {
 MainWindow::MainWindow(SoundPlayer& sounds, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      platform_(sounds),
-      game_(platform_,
-            QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/').toStdString()),
-      board_(new BoardView(game_.view, this)), sounds_(sounds) {
+      platform_(sounds), game_(platform_), board_(new BoardView(game_.view, this)),
+      sounds_(sounds) {
     build();
 }
 
@@ -228,9 +225,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // Brings the window up to date with the game, and wakes the game at the moment it asks for.
 void MainWindow::showModel() {
     platform_.wakeAt(game_.nextDeadline());
-    for (int index = 1; index <= 5; ++index) {
-        startItems_[static_cast<std::size_t>(index)]->setChecked(
-            game_.view.StartChecked[static_cast<std::size_t>(index)]);
+    for (const ProblemSetChoice& choice : kProblemSetChoices) {
+        const auto index = static_cast<std::size_t>(choice.number);
+        startItems_[index]->setChecked(game_.view.StartChecked[index]);
     }
     for (std::size_t level = 0; level < levels_.size(); ++level) {
         levels_[level]->setChecked(game_.view.LevelChecked[level]);

@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "Language.h"
+#include "MenuChoices.h"
 #include "QtPlatform.h"
 
 #include <QMainWindow>
@@ -85,7 +86,7 @@ class MainWindow : public QMainWindow {
     QMenu* levelMenu_ = nullptr; // jj
     QMenu* helpMenu_ = nullptr;  // helpM
     QMenu* parents_ = nullptr;
-    std::array<QAction*, 6> startItems_{}; // b1
+    std::array<QAction*, kStartItemSlots> startItems_{}; // b1, by item number
     std::array<QAction*, 3> levels_{};
     QAction* howToPlay_ = nullptr; // Mhow
     QAction* report_ = nullptr;

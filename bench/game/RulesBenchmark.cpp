@@ -14,7 +14,7 @@ using pondwise::testing::VirtualPlatform;
 void WholeBotGames(benchmark::State& run) {
     const int problemSet = static_cast<int>(run.range(0));
     VirtualPlatform platform(42);
-    Game game(platform, "/bench/");
+    Game game(platform);
     Bot bot(game, platform, 7);
     std::int64_t steps = 0;
     std::int64_t ticks = 0;
@@ -40,7 +40,7 @@ BENCHMARK(WholeBotGames)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 
 void FallingTicks(benchmark::State& run) {
     VirtualPlatform platform(42);
-    Game game(platform, "/bench/");
+    Game game(platform);
     game.chooseProblemSet(2);
     // Every call finds the tick due, as every call of the window's timer does.
     platform.now = std::int64_t{1} << 40;

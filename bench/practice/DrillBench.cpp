@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
                 "never known", "misses/50 games");
     for (int set = 1; set <= 5; ++set) {
         testing::VirtualPlatform platform;
-        Game game(platform, "/pond/");
+        Game game(platform);
         game.chooseProblemSet(set);
         const GameState state = game.state;
         double means[2] = {0, 0};

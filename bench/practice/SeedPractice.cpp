@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
                                    .count() -
                                2 * 3600 * 1000;
     PracticeRecorder recorder(argv[1], [&] { return start + platform.now; });
-    Game game(platform, "/pond/");
+    Game game(platform);
     PracticeSession session(recorder, game, [&] { return start + platform.now; });
     game.setLandingObserver(&recorder);
     if (argc > 4) {

@@ -1,12 +1,17 @@
-// The problem sets are read by number at the start of every game.
-#include "AssetCatalogue.h"
+// The problem sets are read by number at the start of every game, from assets/texts as the
+// rules have them compiled in.
+#include "MenuChoices.h"
+#include "ProblemSets.h"
 
+#include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
-using pondwise::catalogue::text;
+QString text(int number) {
+    return QString::fromUtf8(pondwise::ProblemSetText(number));
+}
 
 TEST(ProblemSets, DemonstrationSetIsExactlyTheListedText) {
     EXPECT_EQ(text(101), QStringLiteral("1+1=2,1+2=3,1+3=4,1+4=5,1+5=6,1+6=7,1+7=8,1+8=9,1+9=10"));
@@ -46,7 +51,7 @@ TEST_P(EveryProblemSet, ListsTrueFactsFromFirstToLastItem) {
     EXPECT_EQ(distinct.removeDuplicates(), 0) << "no item twice";
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryProblemSet,
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EveryProblemSet,
                          ::testing::Values(ProblemSet{101, 9, "1+1=2", "1+9=10", '+'},
                                            ProblemSet{102, 45, "1+1=2", "9+1=10", '+'},
                                            ProblemSet{103, 45, "10-1=9", "2-1=1", '-'},
@@ -55,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryProblemSet,
                          [](const auto& test) { return std::to_string(test.param.number); });
 
 TEST(ProblemSets, AnUnknownNumberGivesAnEmptyText) {
-    for (int number : {0, -101, 100, 106, 204}) {
+    using pondwise::ProblemSetResourceNumber;
+    for (int number : {0, -101, ProblemSetResourceNumber(0),
+                       ProblemSetResourceNumber(pondwise::kProblemSetCount + 1), 204}) {
         EXPECT_TRUE(text(number).isEmpty()) << number;
     }
 }

@@ -23,7 +23,7 @@ ScriptedPlan planScriptedGame() {
     }
     std::vector<std::string> calls;
     platform.onCall = [&calls](const std::string& call) { calls.push_back(call); };
-    pondwise::Game game(platform, "/pond/");
+    pondwise::Game game(platform);
     game.chooseProblemSet(kDemonstration);
 
     ScriptedPlan plan;

@@ -32,8 +32,7 @@ std::string Swept(const Game& game) {
     std::string swept;
     for (int p = 0; p < DisplayModel::kCells; ++p) {
         const auto cell = static_cast<std::size_t>(p);
-        const bool blank = game.view.cells[cell].Visible && game.view.cells[cell].Printed.empty() &&
-                           game.view.cellAnswers[cell].Caption.empty();
+        const bool blank = game.view.cells[cell].Visible && game.view.cells[cell].Printed.empty();
         swept += blank ? '#' : '.';
     }
     return swept;
@@ -57,13 +56,11 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
             sweptAtTheHandOff = Swept(game);
         }
     };
-    ASSERT_TRUE(game.view.bannerLabels[0].Visible && game.view.bannerLabels[1].Visible);
     ASSERT_TRUE(TickAndPassPauses(game, platform));
 
     EXPECT_FALSE(game.state.Running);
     EXPECT_FALSE(game.ticking());
     EXPECT_FALSE(game.view.tadpoles[0].Visible || game.view.tadpoles[1].Visible);
-    EXPECT_FALSE(game.view.bannerLabels[0].Visible || game.view.bannerLabels[1].Visible);
     EXPECT_EQ(game.state.PairY, pairBefore) << "nothing moves in the tick that ends the game";
     // Cell after cell, from the top-left to the bottom-right, each painted before its 8 ms;
     // the leaderboard hears of the result only once the board is covered.
@@ -81,9 +78,6 @@ TEST_F(EndTest, AnOccupiedEntryCellEndsTheGameWithAVisibleSweep) {
         EXPECT_TRUE(cell.Visible);
         EXPECT_TRUE(cell.Printed.empty());
         EXPECT_EQ(cell.Bitmap, kFrogMotherBitmap);
-    }
-    for (const auto& label : game.view.cellAnswers) {
-        EXPECT_TRUE(label.Caption.empty());
     }
     EXPECT_EQ(Board(0), boardBefore) << "the ended game's answers stay until the next start";
     ASSERT_EQ(platform.results.size(), 1u);
@@ -146,8 +140,7 @@ TEST_F(EndTest, StartingAgainInAGameClearsEverythingAndHandsNoResult) {
     EXPECT_EQ(game.state.LevelOffset, 3000) << "the level is kept from game to game";
     EXPECT_EQ(game.tickInterval(), 2000);
     EXPECT_TRUE(platform.results.empty());
-    EXPECT_EQ(game.view.StartChecked,
-              (std::array<bool, 6>{false, false, false, false, false, true}));
+    EXPECT_EQ(game.view.StartChecked, OnlyStartItemChecked(5));
 }
 
 // Rank marks count within one game: the second game rewards its own 2000 points again.
@@ -170,20 +163,17 @@ TEST_F(EndTest, EachGameEarnsItsRankMarksAfresh) {
 }
 
 TEST_F(EndTest, StartItemsMoveTheirCheckMark) {
-    EXPECT_EQ(game.view.StartChecked, (std::array<bool, 6>{}));
+    EXPECT_EQ(game.view.StartChecked, (std::array<bool, kStartItemSlots>{}));
     EXPECT_EQ(game.view.LevelChecked, (std::array<bool, 3>{true, false, false}));
     Start(3);
-    EXPECT_EQ(game.view.StartChecked,
-              (std::array<bool, 6>{false, false, false, true, false, false}));
+    EXPECT_EQ(game.view.StartChecked, OnlyStartItemChecked(3));
     EXPECT_EQ(game.state.QuestionCount, 45);
     EXPECT_EQ(game.state.Questions[0], "10-1");
     Start(3);
-    EXPECT_EQ(game.view.StartChecked,
-              (std::array<bool, 6>{false, false, false, true, false, false}));
+    EXPECT_EQ(game.view.StartChecked, OnlyStartItemChecked(3));
     Start(1);
     Start(4);
-    EXPECT_EQ(game.view.StartChecked,
-              (std::array<bool, 6>{false, false, false, false, true, false}));
+    EXPECT_EQ(game.view.StartChecked, OnlyStartItemChecked(4));
 }
 
 using HeldStartTest = GameTest;
@@ -203,9 +193,9 @@ TEST_F(HeldStartTest, AStartChosenInsideACascadeWaitsUntilTheRulesReturn) {
     });
     Land(2, 9, "5", 3, 9, "x");
     EXPECT_FALSE(startedInsidePause);
-    // A level chosen inside a pause is taken up where the game next lets input in: as the
-    // cascade's second meeting is shown.
-    EXPECT_EQ(offsetAtPauses, (std::vector<int>{0, 3000})) << "the cascade ran to its end";
+    // The level was chosen after the Start, so it waits behind it: the cascade runs to its end
+    // at the old level.
+    EXPECT_EQ(offsetAtPauses, (std::vector<int>{0, 0})) << "the cascade ran to its end";
     // Then the new game began, with its own first pair, not replaced by a later deal.
     EXPECT_EQ(game.state.ProblemSet, 3);
     for (int y = 0; y < 10; ++y) {
@@ -222,7 +212,9 @@ TEST_F(HeldStartTest, AStartChosenInsideACascadeWaitsUntilTheRulesReturn) {
     EXPECT_TRUE(game.view.tadpoles[0].Printed.find('-') != std::string::npos)
         << "the falling pair carries a subtraction of the new set: "
         << game.view.tadpoles[0].Printed;
-    EXPECT_EQ(game.tickInterval(), 2000);
+    // The level then came into force in the new game.
+    EXPECT_EQ(game.tickInterval(), 1400);
+    EXPECT_EQ(game.state.LevelOffset, 3000);
     EXPECT_TRUE(platform.results.empty());
 }
 
@@ -246,6 +238,98 @@ TEST_F(HeldStartTest, AStartChosenInsideTheSweepComesAfterTheResultIsHandedOn) {
         EXPECT_FALSE(cell.Visible) << "the sweep does not cover the new game's board";
     }
 }
+
+// Where the two menu choices are made: inside which wait of the game that runs.
+enum class Wait { Meeting, MeetingThenCascade, RankReward, EndSweep };
+
+struct ChoicesCase {
+    const char* name;
+    Wait wait;
+    bool startFirst;
+    // What the new game runs with: the tick, and the level that carries the check mark.
+    int tickMs;
+};
+
+void PrintTo(const ChoicesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChoicesInAWaitTest : public GameTest, public ::testing::WithParamInterface<ChoicesCase> {
+  protected:
+    // Plays the game from the low level into the wait, where the choices are made.
+    void PlayIntoTheWait(Wait wait) {
+        Start(1);
+        switch (wait) {
+        case Wait::Meeting:
+            SetBoard(game, {". . 5 . . ."});
+            Land(2, 8, "5", 3, 9, "x");
+            break;
+        case Wait::MeetingThenCascade:
+            // The "5" meets; the "8" above it sinks beside the other "8" and meets in turn.
+            SetBoard(game, {". 8 . . . .", "8 5 . . . ."});
+            Land(2, 9, "5", 3, 9, "x");
+            break;
+        case Wait::RankReward:
+            game.state.Score = 1990;
+            SetBoard(game, {". . 5 . . ."});
+            Land(2, 8, "5", 3, 9, "x");
+            break;
+        case Wait::EndSweep:
+            FillTheEntry(game);
+            ASSERT_TRUE(TickAndPassPauses(game, platform));
+            break;
+        }
+    }
+};
+
+// A Start choice made in a wait is held until the rules' work is done; the choices kept with it
+// come into force in the order they were made, once it has run. A new game is low speed until its
+// first meeting, whatever the level: a level chosen after the Start takes effect at once.
+TEST_P(ChoicesInAWaitTest, ComeIntoForceInTheOrderTheyWereMade) {
+    const ChoicesCase& c = GetParam();
+    std::vector<Phase> waitsOfTheChoices;
+    platform.onPause = [&] {
+        if (!waitsOfTheChoices.empty()) {
+            return;
+        }
+        waitsOfTheChoices.push_back(game.phase());
+        platform.queueEvent([&] {
+            if (c.startFirst) {
+                game.chooseProblemSet(3);
+                game.chooseLevel(2);
+            } else {
+                game.chooseLevel(2);
+                game.chooseProblemSet(3);
+            }
+        });
+    };
+    PlayIntoTheWait(c.wait);
+    const Phase expectedWait = c.wait == Wait::RankReward ? Phase::RankReward
+                               : c.wait == Wait::EndSweep ? Phase::EndSweep
+                                                          : Phase::MeetingShown;
+    ASSERT_EQ(waitsOfTheChoices, std::vector<Phase>{expectedWait});
+
+    EXPECT_TRUE(game.state.Running);
+    EXPECT_EQ(game.state.ProblemSet, 3);
+    EXPECT_EQ(game.state.Score, 0) << "the new game runs";
+    EXPECT_TRUE(game.view.StartChecked[3]);
+    EXPECT_EQ(game.view.LevelChecked, (std::array<bool, 3>{false, false, true}));
+    EXPECT_TRUE(game.ticking());
+    EXPECT_EQ(game.tickInterval(), c.tickMs);
+    EXPECT_EQ(game.nextDeadline(), platform.now + c.tickMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaitsAndOrders, ChoicesInAWaitTest,
+    ::testing::Values(ChoicesCase{"MeetingStartThenLevel", Wait::Meeting, true, 800},
+                      ChoicesCase{"MeetingLevelThenStart", Wait::Meeting, false, 2000},
+                      ChoicesCase{"CascadeStartThenLevel", Wait::MeetingThenCascade, true, 800},
+                      ChoicesCase{"CascadeLevelThenStart", Wait::MeetingThenCascade, false, 2000},
+                      ChoicesCase{"RewardStartThenLevel", Wait::RankReward, true, 800},
+                      ChoicesCase{"RewardLevelThenStart", Wait::RankReward, false, 2000},
+                      ChoicesCase{"SweepStartThenLevel", Wait::EndSweep, true, 800},
+                      ChoicesCase{"SweepLevelThenStart", Wait::EndSweep, false, 2000}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace pondwise::testing

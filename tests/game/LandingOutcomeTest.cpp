@@ -32,8 +32,7 @@ TEST_P(LandingOutcomeTest, EachTadpoleIsToldAsMetMissedOrWithoutAMother) {
     const OutcomeCase& c = GetParam();
     Start(2);
     SetBoard(game, c.before);
-    game.view.tadpoles[0].Printed = c.questions[0];
-    game.view.tadpoles[1].Printed = c.questions[1];
+    game.state.PairQuestions = {c.questions[0], c.questions[1]};
     std::vector<std::string> calls;
     platform.onCall = [&](const std::string& call) { calls.push_back(call); };
     log.onEvent = [&](const std::string& line) { calls.push_back(line.substr(0, 6)); };

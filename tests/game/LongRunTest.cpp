@@ -156,7 +156,7 @@ class CheckedGames {
 
   public:
     VirtualPlatform platform;
-    Game game{platform, "/pond/"};
+    Game game{platform};
 };
 
 class LongRunTest : public ::testing::TestWithParam<int> {};

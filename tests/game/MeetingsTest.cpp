@@ -320,8 +320,7 @@ TEST_F(MeetingTest, NoRewardBelowTheNextMark) {
 TEST_F(MeetingTest, EmptyCellsNeverMeet) {
     Start(1);
     SetBoard(game, {". . . . . ."});
-    game.CheckMeeting(2, 9, "");
-    EXPECT_FALSE(game.state.Matched);
+    EXPECT_FALSE(GameTestSeam::CheckMeeting(game, 2, 9, ""));
     EXPECT_EQ(Board(9), ". . . . . .\n");
     EXPECT_EQ(game.state.Score, 0);
 }

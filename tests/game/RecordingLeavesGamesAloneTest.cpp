@@ -18,7 +18,7 @@ struct Trace {
 Trace PlaySeededGames(std::uint32_t seed, LandingObserver* observer) {
     Trace trace;
     VirtualPlatform platform(seed);
-    Game game(platform, "/pond/");
+    Game game(platform);
     game.setLandingObserver(observer);
     platform.onCall = [&](const std::string& call) {
         trace.calls.push_back(std::to_string(platform.now) + " " + call);

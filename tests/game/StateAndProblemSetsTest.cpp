@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "GameTestSeam.h"
 #include "ProblemSets.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ using StateTest = GameTest;
 
 TEST_F(StateTest, LoadingGivesTheStartValuesAndHiddenCells) {
     const GameState& s = game.state;
-    EXPECT_EQ(s.AppFolder, "/pond/");
-    EXPECT_TRUE(s.CanFall);
     EXPECT_EQ(s.ProblemSet, 1);
     EXPECT_FALSE(s.Running);
     EXPECT_FALSE(game.ticking());
@@ -188,7 +187,7 @@ class LoaderTest : public ::testing::Test {
 
     VirtualPlatform platform{3};
     std::string text_;
-    Game game{platform, "/pond/", [this](int number) {
+    Game game{platform, [this](int number) {
                   return number == 101 ? std::string_view(text_) : ProblemSetText(number);
               }};
 };
@@ -201,8 +200,8 @@ TEST_F(LoaderTest, BrokenItemsNeverReachTheBoard) {
     EXPECT_EQ(game.view.tadpoles[0].Printed, "1+1");
     EXPECT_EQ(game.view.tadpoles[1].Printed, "1+1");
     EXPECT_EQ(game.view.preview[0].Caption, "1+1");
-    EXPECT_EQ(game.state.Answer0, "2");
-    EXPECT_EQ(game.state.NextAnswer1, "2");
+    EXPECT_EQ(game.state.PairAnswers[0], "2");
+    EXPECT_EQ(game.state.NextAnswers[1], "2");
 }
 
 TEST_F(LoaderTest, AtMost101ItemsAreLoaded) {
@@ -225,7 +224,7 @@ TEST_F(LoaderTest, ASetWithNoUsableItemCannotBeStarted) {
     EXPECT_FALSE(game.state.Running);
     EXPECT_TRUE(game.view.pond.Visible);
     EXPECT_FALSE(game.ticking());
-    EXPECT_EQ(game.view.StartChecked, (std::array<bool, 6>{}));
+    EXPECT_EQ(game.view.StartChecked, (std::array<bool, kStartItemSlots>{}));
 
     game.chooseProblemSet(2);
     SetBoard(game, {". . 3 . . ."});
@@ -236,8 +235,7 @@ TEST_F(LoaderTest, ASetWithNoUsableItemCannotBeStarted) {
     EXPECT_TRUE(game.state.Running);
     EXPECT_EQ(game.state.ProblemSet, 2);
     EXPECT_EQ(game.state.QuestionCount, 45);
-    EXPECT_EQ(game.view.StartChecked,
-              (std::array<bool, 6>{false, false, true, false, false, false}));
+    EXPECT_EQ(game.view.StartChecked, OnlyStartItemChecked(2));
     EXPECT_EQ(BoardText(game.state), board);
     EXPECT_EQ(game.state.PairX, pair);
     EXPECT_EQ(game.state.Score, 60);
@@ -258,12 +256,12 @@ TEST_F(StateTest, DrawsCoverTheWholeDemonstrationSetAndNothingElse) {
     std::set<std::string> questions;
     std::set<std::string> answers;
     for (int deal = 0; deal < 400; ++deal) {
-        game.DealPair();
+        GameTestSeam::DealPair(game);
         for (std::size_t i = 0; i < 2; ++i) {
             questions.insert(game.view.preview[i].Caption);
         }
-        answers.insert(game.state.NextAnswer0);
-        answers.insert(game.state.NextAnswer1);
+        answers.insert(game.state.NextAnswers[0]);
+        answers.insert(game.state.NextAnswers[1]);
     }
     EXPECT_EQ(questions.size(), 9u);
     EXPECT_EQ(answers, (std::set<std::string>{"2", "3", "4", "5", "6", "7", "8", "9", "10"}));
@@ -279,12 +277,12 @@ TEST_F(StateTest, BothTadpolesOfAPairMayCarryTheSameQuestion) {
     Start(1);
     EXPECT_EQ(game.view.tadpoles[0].Printed, "1+5");
     EXPECT_EQ(game.view.tadpoles[1].Printed, "1+5");
-    EXPECT_EQ(game.state.Answer0, "6");
-    EXPECT_EQ(game.state.Answer1, "6");
+    EXPECT_EQ(game.state.PairAnswers[0], "6");
+    EXPECT_EQ(game.state.PairAnswers[1], "6");
     EXPECT_EQ(game.view.preview[0].Caption, "1+1");
     EXPECT_EQ(game.view.preview[1].Caption, "1+9");
-    EXPECT_EQ(game.state.NextAnswer0, "2");
-    EXPECT_EQ(game.state.NextAnswer1, "10");
+    EXPECT_EQ(game.state.NextAnswers[0], "2");
+    EXPECT_EQ(game.state.NextAnswers[1], "10");
 }
 
 } // namespace

@@ -31,13 +31,13 @@ TEST_F(TickTest, TheNextPairCarriesWhatThePreviewShowed) {
     Start(2);
     const std::array<std::string, 2> previewed{game.view.preview[0].Caption,
                                                game.view.preview[1].Caption};
-    const std::array<std::string, 2> previewedAnswers{game.state.NextAnswer0,
-                                                      game.state.NextAnswer1};
+    const std::array<std::string, 2> previewedAnswers{game.state.NextAnswers[0],
+                                                      game.state.NextAnswers[1]};
     Land(0, 9, "x", 1, 9, "y");
     EXPECT_EQ(game.view.tadpoles[0].Printed, previewed[0]);
     EXPECT_EQ(game.view.tadpoles[1].Printed, previewed[1]);
-    EXPECT_EQ(game.state.Answer0, previewedAnswers[0]);
-    EXPECT_EQ(game.state.Answer1, previewedAnswers[1]);
+    EXPECT_EQ(game.state.PairAnswers[0], previewedAnswers[0]);
+    EXPECT_EQ(game.state.PairAnswers[1], previewedAnswers[1]);
     EXPECT_EQ(Board(9), "x y . . . .\n");
     EXPECT_TRUE(platform.sounds.empty()) << "a landing without a meeting is silent";
     EXPECT_TRUE(platform.pauses.empty());
@@ -45,8 +45,8 @@ TEST_F(TickTest, TheNextPairCarriesWhatThePreviewShowed) {
 
 TEST_F(TickTest, APairFallsOneRowPerTickAndLandsOnTheBottomRow) {
     Start(1);
-    const std::string a0 = game.state.Answer0;
-    const std::string a1 = game.state.Answer1;
+    const std::string a0 = game.state.PairAnswers[0];
+    const std::string a1 = game.state.PairAnswers[1];
     for (int row = 1; row <= 9; ++row) {
         ASSERT_TRUE(TickAndPassPauses(game, platform));
         EXPECT_EQ(game.state.PairY[0], row);
@@ -57,7 +57,7 @@ TEST_F(TickTest, APairFallsOneRowPerTickAndLandsOnTheBottomRow) {
     EXPECT_EQ(game.state.cell(3, 9), a1);
     EXPECT_TRUE(game.view.cells[56].Visible);
     EXPECT_EQ(game.view.cells[57].Printed, a1);
-    EXPECT_EQ(game.view.cellAnswers[56].Caption, a0);
+    EXPECT_EQ(game.view.cells[56].Printed, a0);
     // The next pair came in at once and the timer counts a full interval from the deal.
     EXPECT_EQ(game.state.PairY[0], 0);
     EXPECT_EQ(game.nextDeadline(), platform.now + 2000);
@@ -77,8 +77,7 @@ TEST_P(CheckFallTest, DecidesBetweenFallingAndSettling) {
     Start(1);
     SetBoard(game, c.board);
     PutPair(c.x0, c.y0, "a", c.x1, c.y1, "b");
-    game.CheckFall();
-    EXPECT_EQ(game.state.CanFall, c.canFall);
+    EXPECT_EQ(GameTestSeam::CanFall(game), c.canFall);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,9 +103,9 @@ TEST_F(TickTest, APairBlockedAtTheEntryCellsSettlesThereOnTheFirstTick) {
     Start(1);
     SetBoard(game, {". . p q . .", ". . q p . .", ". . p q . .", ". . q p . .", ". . p q . .",
                     ". . q p . .", ". . p q . .", ". . q p . .", ". . p q . ."});
-    game.state.Answer0 = "z";
-    game.state.Answer1 = "w";
-    const std::string a0 = game.state.Answer0;
+    game.state.PairAnswers[0] = "z";
+    game.state.PairAnswers[1] = "w";
+    const std::string a0 = game.state.PairAnswers[0];
     ASSERT_TRUE(TickAndPassPauses(game, platform));
     EXPECT_EQ(game.state.cell(2, 0), a0);
     EXPECT_TRUE(game.state.Running) << "the game ends only at the next tick";

@@ -63,7 +63,7 @@ TEST(DrillTest, AWeakFactNeverFillsTheBoard) {
 
 GameState LoadedDemoSet() {
     testing::VirtualPlatform platform;
-    Game game(platform, "/pond/");
+    Game game(platform);
     game.chooseProblemSet(1);
     return game.state;
 }
@@ -139,7 +139,7 @@ PlayedRun PlayThree(std::uint32_t seed, LandingObserver* observer,
     platform.onCall = [&](const std::string& call) {
         run.calls.push_back(std::to_string(platform.now) + " " + call);
     };
-    Game game(platform, "/pond/");
+    Game game(platform);
     game.setLandingObserver(observer);
     if (ready) {
         ready(game);
@@ -200,7 +200,7 @@ TEST(DrillTest, TheWeightsAreTheGameChildsOwn) {
         }
     }
     testing::VirtualPlatform platform(3);
-    Game game(platform, "/pond/");
+    Game game(platform);
     PracticeRecorder recorder(file);
     PracticeSession session(recorder, game, [] { return kNow; });
     game.setLandingObserver(&session);

@@ -21,7 +21,7 @@ struct ParentsMenu {
     }
 
     testing::VirtualPlatform platform{9};
-    Game game{platform, "/pond/"};
+    Game game{platform};
     PracticeRecorder recorder;
     PracticeSession session;
     QMenu menu;

@@ -21,7 +21,7 @@ PlayedGames Play(std::uint32_t seed, LandingObserver* observer) {
     platform.onCall = [&](const std::string& call) {
         run.calls.push_back(std::to_string(platform.now) + " " + call);
     };
-    Game game(platform, "/pond/");
+    Game game(platform);
     game.setLandingObserver(observer);
     Bot bot(game, platform, seed);
     for (int set = 1; set <= 5; ++set) {

@@ -1,4 +1,5 @@
 #include "CsvExport.h"
+#include "MenuChoices.h"
 #include "PracticeReport.h"
 #include "PracticeStore.h"
 #include "TempFolder.h"
@@ -74,6 +75,76 @@ TEST(ReportModelTest, TheGridFollowsTheGamesOwnProblemSets) {
     EXPECT_EQ(grid.columns, (std::vector<int>{4}));
     ASSERT_TRUE(grid.cells[1][0].has_value());
     EXPECT_EQ(grid.cells[1][0]->met, 2);
+}
+
+// "已掌握 x / y" sits under the grid and counts its facts: on the game's own sets, the tally
+// reads the same set as the grid and agrees with it fact by fact.
+TEST(ReportModelTest, TheKnowledgeTallyCountsTheFactsTheGridShows) {
+    struct Case {
+        int set;
+        std::string text;
+        std::vector<std::string> known;  // met kKnownAfter times in a row
+        std::vector<std::string> missed; // missed once
+    };
+    const std::vector<Case> cases{
+        {1, "2+2=4,3+5=8", {"2+2"}, {}},
+        {2, "3+4=7,5+4=9,3+4=7", {"5+4"}, {"3+4"}}, // an item twice is one fact
+        {3, "9-2=7,8-3=5,7-7=0", {}, {"8-3"}},
+        {4, "2+9=11", {"2+9"}, {}},
+        {5, "12-3=9,15-6=9,18-9=9,11-2=9", {"12-3", "18-9"}, {"15-6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("set " + std::to_string(c.set) + ": " + c.text);
+        const ProblemSetSource own = [&c](int number) -> std::string_view {
+            return number == ProblemSetResourceNumber(c.set) ? std::string_view(c.text)
+                                                             : ProblemSetText(number);
+        };
+        TempFolder folder;
+        PracticeStore store(folder.path() / "practice.sqlite3");
+        ASSERT_TRUE(store.open()) << store.problem();
+        const auto game = store.addGame(c.set, 0, 0, kFirstChild);
+        ASSERT_TRUE(game);
+        const auto land = [&](const std::string& question, FactOutcome outcome) {
+            // Its partner found no mother, which is no meeting: it changes neither view.
+            ASSERT_TRUE(store.addLanding(*game,
+                                         {LandedTadpole{question, "?", outcome},
+                                          LandedTadpole{question, "?", FactOutcome::NoMotherYet}},
+                                         0, 0));
+        };
+        for (const std::string& question : c.known) {
+            for (int i = 0; i < kKnownAfter; ++i) {
+                land(question, FactOutcome::Met);
+            }
+        }
+        for (const std::string& question : c.missed) {
+            land(question, FactOutcome::Missed);
+        }
+
+        const PracticeReport report =
+            LoadPracticeReport(store, c.set, 0, INT64_MAX, kFirstChild, own);
+        // In this record a fact is known exactly when the grid shows it met kKnownAfter times
+        // and never missed, and not yet seen when the grid shows no meeting.
+        KnowledgeTally shown;
+        for (const auto& row : report.grid.cells) {
+            for (const auto& cell : row) {
+                if (!cell) {
+                    continue;
+                }
+                if (StandingOf(*cell) == FactStanding::NotYetSeen) {
+                    ++shown.notYetSeen;
+                } else if (cell->missed == 0 && cell->met >= kKnownAfter) {
+                    ++shown.known;
+                } else {
+                    ++shown.weak;
+                }
+            }
+        }
+        ASSERT_GT(shown.facts(), 0);
+        EXPECT_EQ(report.knowledge.facts(), shown.facts());
+        EXPECT_EQ(report.knowledge.known, shown.known);
+        EXPECT_EQ(report.knowledge.weak, shown.weak);
+        EXPECT_EQ(report.knowledge.notYetSeen, shown.notYetSeen);
+    }
 }
 
 // A fact missed often long ago ranks below one missed a few times lately.

@@ -35,7 +35,6 @@ void SetBoard(Game& game, const std::vector<std::string>& bottomRows) {
             game.state.setCell(x, y, answer);
             game.view.cells[n].Visible = !answer.empty();
             game.view.cells[n].Printed = answer;
-            game.view.cellAnswers[n].Caption = answer;
         }
     }
 }

@@ -28,11 +28,8 @@ void CheckCells(const Game& game, std::vector<std::string>& broken) {
             if (text.empty() == game.view.cells[n].Visible) {
                 broken.push_back("cell " + At(x, y) + " shown does not match its text");
             }
-            if (!text.empty() && text != kMarked && game.view.cellAnswers[n].Caption != text) {
-                broken.push_back("cell " + At(x, y) + " caption differs from its text");
-            }
-            if (!text.empty() && game.view.cells[n].Printed != game.view.cellAnswers[n].Caption) {
-                broken.push_back("cell " + At(x, y) + " prints another text than its caption");
+            if (!text.empty() && text != kMarked && game.view.cells[n].Printed != text) {
+                broken.push_back("cell " + At(x, y) + " prints another text than its answer");
             }
         }
     }
@@ -85,12 +82,12 @@ std::vector<std::string> BrokenInvariants(const Game& game) {
     if (game.pausing() || game.phase() != Phase::Falling) {
         broken.push_back("the game waits in a pause between two events");
     }
-    if (!IsLoadedQuestion(s, game.view.preview[0].Caption, s.NextAnswer0) ||
-        !IsLoadedQuestion(s, game.view.preview[1].Caption, s.NextAnswer1)) {
+    if (!IsLoadedQuestion(s, game.view.preview[0].Caption, s.NextAnswers[0]) ||
+        !IsLoadedQuestion(s, game.view.preview[1].Caption, s.NextAnswers[1])) {
         broken.push_back("preview is not a drawn item of the loaded set");
     }
-    if (!IsLoadedQuestion(s, game.view.tadpoles[0].Printed, s.Answer0) ||
-        !IsLoadedQuestion(s, game.view.tadpoles[1].Printed, s.Answer1)) {
+    if (!IsLoadedQuestion(s, game.view.tadpoles[0].Printed, s.PairAnswers[0]) ||
+        !IsLoadedQuestion(s, game.view.tadpoles[1].Printed, s.PairAnswers[1])) {
         broken.push_back("falling pair is not a drawn item of the loaded set");
     }
     for (std::size_t i = 0; i < 2; ++i) {

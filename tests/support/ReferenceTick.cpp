@@ -120,13 +120,13 @@ TickOutcome PredictTick(const GameState& before, int intervalBefore) {
     }
     out.settled = true;
     out.board[static_cast<std::size_t>(t0.first)][static_cast<std::size_t>(t0.second)] =
-        before.Answer0;
+        before.PairAnswers[0];
     out.board[static_cast<std::size_t>(t1.first)][static_cast<std::size_t>(t1.second)] =
-        before.Answer1;
+        before.PairAnswers[1];
     out.chain = 0;
     Shadow shadow{out, before.LevelOffset, {}};
-    const bool first = shadow.meet(t0.first, t0.second, before.Answer0);
-    const bool second = shadow.meet(t1.first, t1.second, before.Answer1);
+    const bool first = shadow.meet(t0.first, t0.second, before.PairAnswers[0]);
+    const bool second = shadow.meet(t1.first, t1.second, before.PairAnswers[1]);
     if (first || second) {
         do {
             shadow.removeMarked();

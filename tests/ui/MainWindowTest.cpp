@@ -5,6 +5,7 @@
 #include "BoardPicture.h"
 #include "BoardView.h"
 #include "FakeSoundOutput.h"
+#include "GameTestSeam.h"
 #include "RulesWindow.h"
 #include "SoundPlayer.h"
 #include "SoundSetting.h"
@@ -67,9 +68,9 @@ void putPair(pondwise::Game& game, int x0, int y0, const std::string& a0, int x1
              const std::string& a1) {
     game.state.PairX = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x1)};
     game.state.PairY = {static_cast<std::int16_t>(y0), static_cast<std::int16_t>(y1)};
-    game.state.Answer0 = a0;
-    game.state.Answer1 = a1;
-    game.PlacePair();
+    game.state.PairAnswers[0] = a0;
+    game.state.PairAnswers[1] = a1;
+    pondwise::GameTestSeam::PlacePair(game);
 }
 
 // How many pixels of the item's check-mark column differ from the item's own background.
@@ -132,9 +133,9 @@ class MainWindowTest : public QObject {
         QVERIFY(!window_->practiceReportItem()->isCheckable());
         QVERIFY(window_->soundItem()->isCheckable());
         QVERIFY(window_->soundItem()->isChecked());
-        for (int index = 1; index <= 5; ++index) {
-            QVERIFY(window_->startItem(index)->isCheckable());
-            QVERIFY(!window_->startItem(index)->isChecked());
+        for (const pondwise::ProblemSetChoice& choice : pondwise::kProblemSetChoices) {
+            QVERIFY(window_->startItem(choice.number)->isCheckable());
+            QVERIFY(!window_->startItem(choice.number)->isChecked());
         }
         QVERIFY(window_->levelItem(0)->isChecked());
         QVERIFY(!window_->levelItem(1)->isChecked());
@@ -347,9 +348,10 @@ class MainWindowTest : public QObject {
         window_->startItem(2)->trigger();
         const std::array<QAction*, 3> levels{window_->levelItem(0), window_->levelItem(1),
                                              window_->levelItem(2)};
-        const std::array<QAction*, 5> starts{window_->startItem(1), window_->startItem(2),
-                                             window_->startItem(3), window_->startItem(4),
-                                             window_->startItem(5)};
+        std::vector<QAction*> starts;
+        for (const pondwise::ProblemSetChoice& choice : pondwise::kProblemSetChoices) {
+            starts.push_back(window_->startItem(choice.number));
+        }
         const auto checkMenu = [](const auto& items) {
             auto* menu = qobject_cast<QMenu*>(items.front()->parent());
             QVERIFY(menu != nullptr);

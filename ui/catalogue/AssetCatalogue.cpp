@@ -92,10 +92,6 @@ QByteArray sound(int number) {
     return resourceBytes(resourcePath("sounds", number, "wav"));
 }
 
-QString text(int number) {
-    return QString::fromUtf8(resourceBytes(resourcePath("texts", number, "txt")));
-}
-
 // Read as PNG and nothing else: a reader free to guess loads every image plugin to ask each
 // whether it knows the file.
 QIcon appIcon() {

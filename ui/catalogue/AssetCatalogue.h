@@ -5,8 +5,9 @@
 #include <QImage>
 #include <QString>
 
-// The game's built-in pictures, sounds, icon and problem-set texts, found by number.
-// An unknown number gives an empty result (a null image, empty bytes, an empty text).
+// The game's built-in pictures, sounds and icon, found by number. An unknown number gives an
+// empty result (a null image, empty bytes). The problem-set texts are the rules' own
+// (ProblemSetText in game/ProblemSets.h).
 namespace pondwise::catalogue {
 
 // Bitmap 101, 102, 204, 214, 224, 234, 244, 300, 301 or 302, 24-bit colour.
@@ -18,8 +19,6 @@ QByteArray sound(int number);
 // How long a whole WAV file plays, in milliseconds; 0 when the bytes are no 8- or 16-bit PCM
 // WAV (see WavPcm.h, the one reader of the sounds).
 int soundDurationMs(const QByteArray& wav);
-// Problem-set text 101 to 105.
-QString text(int number);
 // The program's icon, with every size it is made in.
 QIcon appIcon();
 // The icon as one ICO file: 32 x 32 in 24-bit colour and in 16 colours, each with its

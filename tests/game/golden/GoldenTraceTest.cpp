@@ -4,9 +4,12 @@
 // intended (see RecordGoldenTraces.cpp).
 #include "GoldenFiles.h"
 #include "PauseCoverage.h"
+#include "ScreenLines.h"
 #include "Script.h"
 #include "TodaysRules.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -60,7 +63,8 @@ TEST_P(GoldenTrace, EveryGameComesOutAsRecorded) {
     ASSERT_FALSE(games.empty()) << GetParam() << " holds no game";
     int differing = 0;
     for (const RecordedGame& game : games) {
-        const std::string difference = FirstDifference(game.lines, Replay(game.script));
+        const std::string difference =
+            FirstDifference(WithoutRetiredElements(game.lines), Replay(game.script));
         if (difference.empty()) {
             continue;
         }
@@ -78,6 +82,29 @@ INSTANTIATE_TEST_SUITE_P(Corpus, GoldenTrace, ::testing::ValuesIn(GoldenFileName
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The traces are the game as it was recorded and reviewed. A new recording, or a game written
+// anew by `record_golden_traces --again`, must show in the change that makes it: the new hash
+// goes here with it, never in quietly.
+TEST(GoldenCorpus, IsTheRecordingThatWasReviewed) {
+    const std::map<std::string, std::string> pinned{
+        {"games-set1.txt.gz", "efba53e6e8b9407e5869f0f8f007f2b595df0501e18a8139bc21a74bbc57242b"},
+        {"games-set2.txt.gz", "12bb78b5ae0743bfd4158f1c55c3703974e77f8b896ccde0814d80b6ecb949bb"},
+        {"games-set3.txt.gz", "05722b97c126af49299932c2c4f910448b090d2962f5dea66ff87fe2a116f733"},
+        {"games-set4.txt.gz", "23e2bbdbc455e96a76e87577822ab049289a7c1aec15276b4c802afebdeb9e4f"},
+        {"games-set5.txt.gz", "7a649c68db7d9063ed9d57dcaa7dd43729c757b35258805499b43fa150edd56d"},
+    };
+    for (const auto& name : GoldenFileNames()) {
+        // The text, not the compressed bytes: another zlib may pack the same games otherwise.
+        const std::string text = ReadCompressedText(GoldenPath(name));
+        const QByteArray hash = QCryptographicHash::hash(
+            QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
+            QCryptographicHash::Sha256);
+        ASSERT_TRUE(pinned.contains(name)) << name;
+        EXPECT_EQ(hash.toHex().toStdString(), pinned.at(name))
+            << name << " is not the recording that was reviewed";
+    }
+}
 
 // The corpus is worth replaying only if its games reach what the rules do: every problem set at
 // every level, and every kind of action inside every kind of wait.

@@ -7,9 +7,17 @@
 //
 // which builds this program and runs it on tests/game/golden. Then look at what changed (zcat
 // the old and new files and diff them) before committing them with the change.
+//
+// A new recording plays new games. When a change alters only a few of the recorded games,
+//
+//   record_golden_traces --again tests/game/golden
+//
+// plays each recorded game's own script again and writes the trace anew only for the games
+// that come out otherwise, telling which; every other game stays as it was recorded.
 #include "GoldenFiles.h"
 #include "PauseCoverage.h"
 #include "RecordingBot.h"
+#include "ScreenLines.h"
 #include "TodaysRules.h"
 
 #include <array>
@@ -89,11 +97,46 @@ struct Summary {
     }
 };
 
+// Each recorded game's script played again; only the games that come out otherwise are
+// written anew.
+int PlayRecordedScriptsAgain(const std::string& folder) {
+    int changed = 0;
+    for (const std::string& name : GoldenFileNames()) {
+        const std::string path = folder + "/" + name;
+        std::string text;
+        bool fileChanged = false;
+        for (const RecordedGame& game : SplitGames(ReadCompressedText(path))) {
+            const std::vector<std::string> now = Replay(game.script);
+            const std::vector<std::string> shown = WithoutRetiredElements(game.lines);
+            if (now == shown) {
+                text += Joined(game.lines);
+                continue;
+            }
+            std::size_t at = 0;
+            while (at < now.size() && at < shown.size() && now[at] == shown[at]) {
+                ++at;
+            }
+            std::printf("%s, game %d: from line %zu on\n", name.c_str(), game.script.id, at + 1);
+            fileChanged = true;
+            ++changed;
+            text += Joined(now);
+        }
+        if (fileChanged) {
+            WriteCompressedText(path, text);
+        }
+    }
+    std::printf("%d games written anew\n", changed);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--again") {
+        return PlayRecordedScriptsAgain(argv[2]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER (tests/game/golden)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--again] FOLDER (tests/game/golden)\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];

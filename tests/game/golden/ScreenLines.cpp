@@ -104,14 +104,6 @@ std::string CheckedItems(const bool* checked, std::size_t count, std::size_t fir
     return items.empty() ? "-" : items;
 }
 
-int ShownAnswerLabels(const DisplayModel& m) {
-    int shown = 0;
-    for (const auto& label : m.cellAnswers) {
-        shown += label.Visible ? 1 : 0;
-    }
-    return shown;
-}
-
 // One element of the screen: its name, whether it differs between two models (a cheap test
 // made before any text is built), its fields as text, and how to bring what was shown of it up
 // to date.
@@ -145,11 +137,6 @@ const std::vector<Element>& Elements() {
         std::vector<Element> list;
         list.push_back(Whole<&DisplayModel::pond>(
             "pond", [](const DisplayModel& m) { return PictureFields(m.pond); }));
-        list.push_back(Whole<&DisplayModel::bannerLabels>("top-labels", [](const DisplayModel& m) {
-            return Fields{
-                {"shown", Both(m.bannerLabels, [](auto& l) { return YesNo(l.Visible); })},
-                {"text", Both(m.bannerLabels, [](auto& l) { return Quoted(l.Caption); })}};
-        }));
         list.push_back(Whole<&DisplayModel::rankPortrait>(
             "status", [](const DisplayModel& m) { return PictureFields(m.rankPortrait); }));
         list.push_back(Whole<&DisplayModel::scoreLabel>("score", [](const DisplayModel& m) {
@@ -180,18 +167,6 @@ const std::vector<Element>& Elements() {
                             [n](const DisplayModel& m) { return PictureFields(m.cells[n]); }, copy,
                             true, static_cast<int>(n)});
         }
-        list.push_back({"answer-labels",
-                        [](const DisplayModel& a, const DisplayModel& b) {
-                            return ShownAnswerLabels(a) == ShownAnswerLabels(b);
-                        },
-                        [](const DisplayModel& m) {
-                            return Fields{{"shown", std::to_string(ShownAnswerLabels(m))}};
-                        },
-                        [](DisplayModel& shown, const DisplayModel& now) {
-                            for (std::size_t i = 0; i < now.cellAnswers.size(); ++i) {
-                                shown.cellAnswers[i].Visible = now.cellAnswers[i].Visible;
-                            }
-                        }});
         list.push_back(
             {"menu",
              [](const DisplayModel& a, const DisplayModel& b) {
@@ -254,6 +229,20 @@ void ScreenChanges(std::optional<DisplayModel>& shown, const DisplayModel& now,
             }
         }
     }
+}
+
+bool TellsOfARetiredElement(std::string_view line) {
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view what = line.substr(space + 1);
+    return what.starts_with("top-labels ") || what.starts_with("answer-labels ");
+}
+
+std::vector<std::string> WithoutRetiredElements(std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& line) { return TellsOfARetiredElement(line); });
+    return lines;
 }
 
 } // namespace pondwise::testing

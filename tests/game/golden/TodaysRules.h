@@ -63,7 +63,7 @@ class TodaysRules : private VirtualPlatform, private LandingObserver {
     void noticeWait();
 
     std::vector<std::string>& trace_;
-    Game game_{*this, "/pond/"};
+    Game game_{*this};
     // Draws that every standard library makes alike, unlike std::uniform_int_distribution.
     std::mt19937 chance_;
     std::optional<DisplayModel> shown_;

@@ -4,6 +4,7 @@
 #include "TodaysRules.h"
 
 #include "BoardPicture.h"
+#include "GameTestSeam.h"
 #include "Script.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,9 @@ std::vector<std::string> Play(const WaitCase& c) {
     SetBoard(game, c.board);
     game.state.PairX = {static_cast<std::int16_t>(c.pair[0]), static_cast<std::int16_t>(c.pair[2])};
     game.state.PairY = {static_cast<std::int16_t>(c.pair[1]), static_cast<std::int16_t>(c.pair[3])};
-    game.state.Answer0 = c.answers[0];
-    game.state.Answer1 = c.answers[1];
-    game.PlacePair();
+    game.state.PairAnswers[0] = c.answers[0];
+    game.state.PairAnswers[1] = c.answers[1];
+    GameTestSeam::PlacePair(game);
     rules.plan(c.action);
     rules.runUntil(kLanding + 5000);
     return trace;
