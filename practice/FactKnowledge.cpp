@@ -52,38 +52,4 @@ KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& hi
     return tally;
 }
 
-double DrillWeight(const FactHistory& history, std::int64_t nowMs) {
-    switch (KnowledgeOf(history)) {
-    case Knowledge::NotYetSeen:
-        return drill::kUnseen;
-    case Knowledge::Known:
-        return drill::kFloor;
-    case Knowledge::Weak:
-        break;
-    }
-    const bool missedLately = FoundInARow(history) < static_cast<int>(history.newestFirst.size());
-    if (!missedLately || !history.lastMissMs) {
-        return drill::kUnseen;
-    }
-    // A clock set back makes a miss look new, never older than it is.
-    const double days = std::max(0.0, static_cast<double>(nowMs - *history.lastMissMs) / kDayMs);
-    // Each time it is found since, it needs the drill half as much.
-    const double found = std::exp2(-FoundInARow(history));
-    return drill::kUnseen + drill::kMissBoost * std::exp2(-days / drill::kMissHalfLifeDays) * found;
-}
-
-void CapShares(std::vector<double>& weights) {
-    if (weights.size() < 2) {
-        return;
-    }
-    double total = 0;
-    for (const double w : weights) {
-        total += w;
-    }
-    const double ratio = drill::kLargestShare / (1 - drill::kLargestShare);
-    for (double& w : weights) {
-        w = std::min(w, (total - w) * ratio);
-    }
-}
-
 } // namespace pondwise

@@ -34,23 +34,4 @@ struct KnowledgeTally {
 KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& histories,
                               const ProblemSetSource& problemSets);
 
-// How often the weak-facts drill draws a fact, against 1 for a fact not yet seen. A fact missed
-// lately is drawn up to five times as often, less as the days since the miss pass and as it is
-// found again; a known fact a quarter as often. Every fact keeps at least the known fact's
-// weight, so a set stays mixed.
-double DrillWeight(const FactHistory& history, std::int64_t nowMs);
-
-// Weights brought down so that no one fact takes more than about a quarter of the draws while
-// the others share the rest: a weak fact never fills the board.
-void CapShares(std::vector<double>& weights);
-
-namespace drill {
-constexpr double kUnseen = 1.0;
-constexpr double kFloor = 0.25;
-constexpr double kMissBoost = 4.0;
-// Days after which a miss counts half as much.
-constexpr double kMissHalfLifeDays = 3.0;
-constexpr double kLargestShare = 0.25;
-} // namespace drill
-
 } // namespace pondwise

@@ -160,6 +160,29 @@ void PracticeStore::forEachLanding(const std::function<void(const StoredLanding&
     }
 }
 
+std::vector<FactMeetings> PracticeStore::factMeetings(std::int64_t child, int problemSet) {
+    std::vector<FactMeetings> facts;
+    if (db_ == nullptr) {
+        return facts;
+    }
+    SqliteStatement select(db_,
+                           "SELECT question, landed_at, outcome FROM landings WHERE child_id = "
+                           "?1 AND problem_set = ?2 AND outcome IN (?3, ?4) ORDER BY "
+                           "question, id");
+    select.bind(1, child).bind(2, problemSet);
+    select.bind(3, static_cast<std::int64_t>(FactOutcome::Met))
+        .bind(4, static_cast<std::int64_t>(FactOutcome::Missed));
+    while (select.step() == SQLITE_ROW) {
+        std::string question = select.text(0);
+        if (facts.empty() || facts.back().question != question) {
+            facts.push_back(FactMeetings{std::move(question), {}});
+        }
+        facts.back().oldestFirst.push_back(
+            {select.integer(1), static_cast<FactOutcome>(select.integer(2)) == FactOutcome::Met});
+    }
+    return facts;
+}
+
 std::vector<FactHistory> PracticeStore::recentMeetings(std::int64_t child, int problemSet,
                                                        int perFact) {
     std::vector<FactHistory> facts;

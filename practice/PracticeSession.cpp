@@ -70,9 +70,9 @@ bool PracticeSession::setWeakDrill(bool on) {
 }
 
 void PracticeSession::drawFor(const Child& child) {
-    std::vector<FactHistory> meetings;
+    std::vector<FactMeetings> meetings;
     drilling_ = child.weakDrill && recorder_.withStore([&](RecordAccess& store) {
-        meetings = store.recentMeetings(child.id, game_.state.ProblemSet, kKnownAfter);
+        meetings = store.factMeetings(child.id, game_.state.ProblemSet);
     });
     if (drilling_) {
         chooser_.prepare(game_.state, meetings, now_());

@@ -104,6 +104,8 @@ class PracticeStore : public RecordAccess {
                                          std::int64_t child = kEveryChild) override;
     [[nodiscard]] int gameCount(std::int64_t child = kEveryChild) override;
     [[nodiscard]] std::optional<int> newestGameSet(std::int64_t child = kEveryChild) override;
+    [[nodiscard]] std::vector<FactMeetings> factMeetings(std::int64_t child,
+                                                         int problemSet) override;
     [[nodiscard]] std::vector<FactHistory> recentMeetings(std::int64_t child, int problemSet,
                                                           int perFact) override;
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit) override;

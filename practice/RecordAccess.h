@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LandingObserver.h"
+#include "MemoryModel.h"
 
 #include <array>
 #include <climits>
@@ -118,6 +119,9 @@ class RecordAccess {
     // The newest `perFact` meetings of each fact of the set the child has met, by question.
     [[nodiscard]] virtual std::vector<FactHistory> recentMeetings(std::int64_t child,
                                                                   int problemSet, int perFact) = 0;
+    // Every meeting of each fact of the set the child has met, oldest first, by question.
+    [[nodiscard]] virtual std::vector<FactMeetings> factMeetings(std::int64_t child,
+                                                                 int problemSet) = 0;
     // Every landing of every child in the order it was stored.
     virtual void forEachLanding(const std::function<void(const StoredLanding&)>& visit) = 0;
 };

@@ -1,21 +1,39 @@
 #include "WeightedChooser.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pondwise {
 
-void WeightedChooser::prepare(const GameState& state, const std::vector<FactHistory>& histories,
+void WeightedChooser::prepare(const GameState& state, const std::vector<FactMeetings>& record,
                               std::int64_t nowMs) {
     problemSet_ = state.ProblemSet;
     questions_.assign(state.Questions.begin(),
                       state.Questions.begin() + std::max<std::int16_t>(0, state.QuestionCount));
-    histories_.clear();
-    for (const FactHistory& h : histories) {
-        histories_[h.question] = h;
+    estimates_.clear();
+    for (const FactMeetings& fact : record) {
+        estimates_.insert_or_assign(fact.question, EstimateOf(fact, parameters_));
     }
-    weigh(nowMs);
+    resume(nowMs);
 }
 
+// The child's prior is drawn anew from the facts met, once a game.
+void WeightedChooser::resume(std::int64_t nowMs) {
+    std::vector<const FactEstimate*> met;
+    for (const auto& [question, estimate] : estimates_) {
+        met.push_back(&estimate);
+    }
+    prior_ = PriorOf(met);
+    newFactMiss_ = FactEstimate(parameters_).missChance(nowMs, &prior_);
+    missNow_.clear();
+    for (const auto& [question, estimate] : estimates_) {
+        missNow_[question] = estimate.missChance(nowMs, &prior_);
+    }
+    weigh();
+}
+
+// Only the facts met are estimated anew: within a game the others fade by too little to matter,
+// and the weights are brought up to date without running the whole model at every landing.
 void WeightedChooser::noteLanding(const std::array<LandedTadpole, 2>& tadpoles,
                                   std::int64_t nowMs) {
     bool met = false;
@@ -23,28 +41,25 @@ void WeightedChooser::noteLanding(const std::array<LandedTadpole, 2>& tadpoles,
         if (t.outcome == FactOutcome::NoMotherYet) {
             continue;
         }
-        FactHistory& h = histories_[t.question];
-        h.question = t.question;
-        h.newestFirst.insert(h.newestFirst.begin(), t.outcome);
-        if (h.newestFirst.size() > static_cast<std::size_t>(kKnownAfter)) {
-            h.newestFirst.resize(kKnownAfter);
-        }
-        if (t.outcome == FactOutcome::Missed) {
-            h.lastMissMs = nowMs;
-        }
+        auto [estimate, added] = estimates_.try_emplace(t.question, parameters_);
+        estimate->second.meet({nowMs, t.outcome == FactOutcome::Met});
+        missNow_[t.question] = estimate->second.missChance(nowMs, &prior_);
         met = true;
     }
     if (met) {
-        weigh(nowMs);
+        weigh();
     }
 }
 
-void WeightedChooser::weigh(std::int64_t nowMs) {
+// A fact is drawn with its estimated chance of a miss now; a fact not yet seen with the chance a
+// new fact has, which is high beside the facts learnt, so that new facts come in early on and
+// then as the others are learnt.
+void WeightedChooser::weigh() {
     weights_.clear();
     for (const std::string& q : questions_) {
-        const auto found = histories_.find(q);
-        weights_.push_back(found == histories_.end() ? drill::kUnseen
-                                                     : DrillWeight(found->second, nowMs));
+        const auto found = missNow_.find(q);
+        const double miss = found != missNow_.end() ? found->second : newFactMiss_;
+        weights_.push_back(std::max(drill::kFloor, miss));
     }
     CapShares(weights_);
     cumulative_.clear();
@@ -53,6 +68,15 @@ void WeightedChooser::weigh(std::int64_t nowMs) {
         total += w;
         cumulative_.push_back(total);
     }
+}
+
+std::optional<double> WeightedChooser::estimatedMiss(const std::string& question,
+                                                     std::int64_t nowMs) const {
+    const auto found = estimates_.find(question);
+    if (found == estimates_.end() || !found->second.met()) {
+        return std::nullopt;
+    }
+    return found->second.missChance(nowMs, &prior_);
 }
 
 int WeightedChooser::Choose(const GameState& state, Platform& platform) {
@@ -66,6 +90,20 @@ int WeightedChooser::Choose(const GameState& state, Platform& platform) {
         std::upper_bound(cumulative_.begin(), cumulative_.end(), at) - cumulative_.begin();
     return static_cast<int>(
         std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(count) - 1));
+}
+
+void CapShares(std::vector<double>& weights) {
+    if (weights.size() < 2) {
+        return;
+    }
+    double total = 0;
+    for (const double w : weights) {
+        total += w;
+    }
+    const double ratio = drill::kLargestShare / (1 - drill::kLargestShare);
+    for (double& w : weights) {
+        w = std::min(w, (total - w) * ratio);
+    }
 }
 
 } // namespace pondwise

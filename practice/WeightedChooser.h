@@ -1,42 +1,68 @@
 #pragma once
 
-#include "FactKnowledge.h"
 #include "LandingObserver.h"
+#include "MemoryModel.h"
 #include "QuestionChooser.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pondwise {
 
-// The weak-facts drill: draws each question with its weight from one child's record. Prepared
-// when a game starts, from the game's loaded set; each landing of the game moves the weights of
-// the facts it met, so a fact missed comes back within the same game. A game whose set is not the
-// one prepared (or a set of one item) is drawn uniformly.
+// The weak-facts drill. Prepared when a game starts, from the game's loaded set and every meeting
+// of the child's record, it estimates each fact's memory (MemoryModel.h) and draws each fact in
+// proportion to the estimated chance that the child misses it now: a missed fact comes back
+// within the same game, a known one when its estimate has faded. No fact takes more than about a
+// quarter of the draws. A game whose set is not the one prepared (or a set of one item) is drawn
+// uniformly.
 class WeightedChooser : public QuestionChooser {
   public:
-    void prepare(const GameState& state, const std::vector<FactHistory>& histories,
+    void prepare(const GameState& state, const std::vector<FactMeetings>& record,
                  std::int64_t nowMs);
+    // A new game of the set prepared last, every meeting since noted here: the same weights as
+    // preparing again from the record, without reading the whole of it once more.
+    void resume(std::int64_t nowMs);
     void noteLanding(const std::array<LandedTadpole, 2>& tadpoles, std::int64_t nowMs);
     int Choose(const GameState& state, Platform& platform) override;
 
     // The weights in the order of the set's items, after the cap.
     [[nodiscard]] const std::vector<double>& weights() const { return weights_; }
+    // The drill's estimate of the chance of a miss at `question` now; nothing for a fact it has
+    // not heard met.
+    [[nodiscard]] std::optional<double> estimatedMiss(const std::string& question,
+                                                      std::int64_t nowMs) const;
 
     // The chance's resolution: a draw is one of this many equal steps along the weights.
     static constexpr int kSteps = 1 << 24;
 
   private:
-    void weigh(std::int64_t nowMs);
+    void weigh();
 
     int problemSet_ = 0;
+    MemoryParameters parameters_;
+    ChildPrior prior_;
+    // The estimated chance of a miss at a fact's first meeting.
+    double newFactMiss_ = 0.5;
     std::vector<std::string> questions_;
-    std::map<std::string, FactHistory> histories_;
+    std::map<std::string, FactEstimate> estimates_;
+    // Each fact met: its estimated chance of a miss, as of the game's start or its newest meeting.
+    std::map<std::string, double> missNow_;
     std::vector<double> weights_;
     std::vector<double> cumulative_;
 };
+
+namespace drill {
+// The least weight of a fact in play: a known fact still turns up now and then.
+constexpr double kFloor = 0.02;
+constexpr double kLargestShare = 0.25;
+} // namespace drill
+
+// Weights brought down so that no one fact takes more than about a quarter of the draws while
+// the others share the rest: a weak fact never fills the board.
+void CapShares(std::vector<double>& weights);
 
 } // namespace pondwise

@@ -1,5 +1,6 @@
 #include "Bot.h"
 #include "FactKnowledge.h"
+#include "MemoryModel.h"
 #include "PracticeSession.h"
 #include "TempFolder.h"
 #include "VirtualPlatform.h"
@@ -15,41 +16,95 @@ constexpr std::int64_t kNow = 400 * kDay;
 constexpr auto M = FactOutcome::Met;
 constexpr auto X = FactOutcome::Missed;
 
-// The weights a child's record gives, case by case.
-TEST(DrillTest, WeightsFromARecord) {
+// What the report still reads from the newest meetings, case by case.
+TEST(DrillTest, KnowledgeFromTheNewestMeetings) {
     struct Case {
         const char* what;
         FactHistory history;
-        double weight;
         Knowledge knowledge;
     };
     const std::vector<Case> cases{
-        {"never met", {"1+1", {}, std::nullopt}, 1.0, Knowledge::NotYetSeen},
-        {"missed just now", {"1+2", {X}, kNow}, 5.0, Knowledge::Weak},
-        {"missed three days ago", {"1+3", {X, M}, kNow - 3 * kDay}, 3.0, Knowledge::Weak},
-        {"missed a month ago", {"1+4", {X}, kNow - 30 * kDay}, 1.0 + 4.0 / 1024, Knowledge::Weak},
-        {"missed now, found once since", {"1+5", {M, X}, kNow}, 3.0, Knowledge::Weak},
-        {"missed now, found twice since", {"1+6", {M, M, X}, kNow}, 2.0, Knowledge::Weak},
-        {"found three times in a row after a miss",
-         {"1+7", {M, M, M}, kNow},
-         0.25,
-         Knowledge::Known},
-        {"found three times in a row", {"1+8", {M, M, M}, std::nullopt}, 0.25, Knowledge::Known},
-        {"found twice, never missed", {"1+9", {M, M}, std::nullopt}, 1.0, Knowledge::Weak},
+        {"never met", {"1+1", {}, std::nullopt}, Knowledge::NotYetSeen},
+        {"missed just now", {"1+2", {X}, kNow}, Knowledge::Weak},
+        {"missed now, found twice since", {"1+6", {M, M, X}, kNow}, Knowledge::Weak},
+        {"found three times in a row", {"1+8", {M, M, M}, std::nullopt}, Knowledge::Known},
+        {"found twice, never missed", {"1+9", {M, M}, std::nullopt}, Knowledge::Weak},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(DrillWeight(c.history, kNow), c.weight, 1e-9) << c.what;
         EXPECT_EQ(KnowledgeOf(c.history), c.knowledge) << c.what;
     }
-    // A clock set back never makes a miss count more than a miss of now.
-    EXPECT_DOUBLE_EQ(DrillWeight({"1+2", {X}, kNow + kDay}, kNow), 5.0);
+}
+
+// A fact's meetings, each so many days before kNow.
+FactMeetings Met(const char* question, std::vector<std::pair<double, bool>> daysAgoAndFound) {
+    FactMeetings fact{question, {}};
+    for (const auto& [daysAgo, found] : daysAgoAndFound) {
+        fact.oldestFirst.push_back(
+            {kNow - static_cast<std::int64_t>(daysAgo * static_cast<double>(kDay)), found});
+    }
+    return fact;
+}
+
+double MissNow(const FactMeetings& fact) {
+    return EstimateOf(fact).missChance(kNow);
+}
+
+// The estimate of a fact's memory from its history: the directions and bounds a parent would
+// expect, each row against another or against a fact never met.
+TEST(MemoryModelTest, EstimatesFollowTheHistory) {
+    const double never = MissNow(Met("1+1", {}));
+    const double threeFoundToday = MissNow(Met("1+2", {{2, true}, {1, true}, {0, true}}));
+    const double threeFoundLongAgo = MissNow(Met("1+3", {{32, true}, {31, true}, {30, true}}));
+    const double missedYesterday = MissNow(Met("1+4", {{1, false}}));
+    const double longRunLongAgo = MissNow(Met("1+5", {{45, true},
+                                                      {44, true},
+                                                      {43, true},
+                                                      {42, true},
+                                                      {41, true},
+                                                      {40, true},
+                                                      {39, true},
+                                                      {38, true},
+                                                      {37, true},
+                                                      {36, true},
+                                                      {35, true},
+                                                      {34, true}}));
+    const double foundOnceToday = MissNow(Met("1+6", {{0, true}}));
+
+    EXPECT_GT(never, 0.2);
+    EXPECT_LT(never, 0.8);
+    EXPECT_GT(missedYesterday, never) << "a miss tells that the fact is hard for this child";
+    EXPECT_LT(threeFoundToday, foundOnceToday) << "each find adds to the last";
+    EXPECT_LT(foundOnceToday, never);
+    EXPECT_LT(threeFoundToday, 0.3);
+    EXPECT_GT(threeFoundLongAgo, threeFoundToday) << "what is not met fades";
+    EXPECT_LT(threeFoundLongAgo, never) << "but not below where it began";
+    EXPECT_LT(longRunLongAgo, threeFoundLongAgo) << "a long run of finds fades more slowly";
+    for (const double miss : {never, threeFoundToday, threeFoundLongAgo, missedYesterday,
+                              longRunLongAgo, foundOnceToday}) {
+        EXPECT_GE(miss, 0.0);
+        EXPECT_LE(miss, 1.0);
+    }
+    // A clock set back reads the fact as just met, never as met in the future.
+    EXPECT_DOUBLE_EQ(EstimateOf(Met("1+2", {{0, true}})).missChance(kNow - kDay), foundOnceToday);
+}
+
+// The report's four states: a fact known now, one known after its last meeting and faded since,
+// one met and neither, one never met.
+TEST(MemoryModelTest, StatesOfAFact) {
+    // Found on five days running, the newest today.
+    const FactEstimate known =
+        EstimateOf(Met("1+1", {{4, true}, {3, true}, {2, true}, {1, true}, {0, true}}));
+    EXPECT_EQ(StateOf(known, kNow), FactState::Known);
+    EXPECT_EQ(StateOf(known, kNow + 30 * kDay), FactState::Due);
+    EXPECT_EQ(StateOf(EstimateOf(Met("1+2", {{0, false}})), kNow), FactState::Weak);
+    EXPECT_EQ(StateOf(EstimateOf(Met("1+3", {})), kNow), FactState::NotYetSeen);
 }
 
 // No fact takes more than about a quarter of the draws, however weak, while the others are known.
 TEST(DrillTest, AWeakFactNeverFillsTheBoard) {
     for (const std::size_t facts : {2U, 3U, 9U, 36U, 45U}) {
         std::vector<double> weights(facts, drill::kFloor);
-        weights[0] = drill::kUnseen + drill::kMissBoost;
+        weights[0] = 1.0;
         CapShares(weights);
         double total = 0;
         for (const double w : weights) {
@@ -74,10 +129,9 @@ TEST(DrillTest, DrawsFollowTheWeights) {
     ASSERT_EQ(state.QuestionCount, 9);
     WeightedChooser chooser;
     chooser.prepare(state,
-                    {{"1+1", {X}, kNow},
-                     {"1+2", {M, M, M}, std::nullopt},
-                     {"1+3", {M, M, M}, std::nullopt},
-                     {"1+4", {X, M}, kNow - 3 * kDay}},
+                    {Met("1+1", {{0, false}}), Met("1+2", {{3, true}, {2, true}, {1, true}}),
+                     Met("1+3", {{3, true}, {2, true}, {1, true}}),
+                     Met("1+4", {{4, true}, {3, false}})},
                     kNow);
     const std::vector<double>& weights = chooser.weights();
     double total = 0;
@@ -98,21 +152,62 @@ TEST(DrillTest, DrawsFollowTheWeights) {
         const double sigma = std::sqrt(kDraws * p * (1 - p));
         EXPECT_NEAR(drawn[i], kDraws * p, 5 * sigma) << state.Questions[i];
     }
-    // The weak fact comes more often than an unseen one, a known one less often.
-    EXPECT_GT(drawn[0], drawn[5]);
-    EXPECT_LT(drawn[1], drawn[5]);
+    // The fact missed today comes more often than one found lately, and so does one not yet seen.
+    EXPECT_GT(drawn[0], 2 * drawn[1]);
+    EXPECT_GT(drawn[5], 2 * drawn[1]);
 }
 
-// A miss within the game brings its fact back in that same game.
-TEST(DrillTest, AMissInTheGameRaisesItsWeightAtOnce) {
+// A fact known a while ago and not met since comes back, more often than one found lately.
+TEST(DrillTest, AFactWhoseMemoryFadedComesBack) {
+    const GameState state = LoadedDemoSet();
+    std::vector<std::pair<double, bool>> lately;
+    std::vector<std::pair<double, bool>> longAgo;
+    for (int day = 8; day >= 1; --day) {
+        lately.emplace_back(day, true);
+        longAgo.emplace_back(day + 60, true);
+    }
+    WeightedChooser chooser;
+    chooser.prepare(state, {Met("1+1", lately), Met("1+2", longAgo)}, kNow);
+    EXPECT_GT(chooser.weights()[1], 2 * chooser.weights()[0]);
+}
+
+// A new game prepared from the record weighs the facts as the drill did, landing by landing.
+TEST(DrillTest, ResumingIsReadingTheRecordAgain) {
+    const GameState state = LoadedDemoSet();
+    const FactMeetings before = Met("1+1", {{2, false}, {1, true}});
+    WeightedChooser kept;
+    kept.prepare(state, {before}, kNow);
+    kept.noteLanding({LandedTadpole{"1+1", "2", M}, LandedTadpole{"1+2", "3", X}}, kNow);
+    kept.noteLanding(
+        {LandedTadpole{"1+3", "4", FactOutcome::NoMotherYet}, LandedTadpole{"1+2", "3", M}},
+        kNow + 10000);
+    const std::int64_t nextGame = kNow + kDay;
+    kept.resume(nextGame);
+
+    FactMeetings one = before;
+    one.oldestFirst.push_back({kNow, true});
+    const FactMeetings two{"1+2", {{kNow, false}, {kNow + 10000, true}}};
+    WeightedChooser read;
+    read.prepare(state, {one, two}, nextGame);
+    ASSERT_EQ(kept.weights().size(), read.weights().size());
+    for (std::size_t i = 0; i < kept.weights().size(); ++i) {
+        EXPECT_NEAR(kept.weights()[i], read.weights()[i], 1e-12) << state.Questions[i];
+    }
+}
+
+// A miss within the game weighs its fact at once, above a fact found at the same landing.
+TEST(DrillTest, AMissInTheGameWeighsAtOnce) {
     const GameState state = LoadedDemoSet();
     WeightedChooser chooser;
     chooser.prepare(state, {}, kNow);
-    EXPECT_DOUBLE_EQ(chooser.weights()[4], 1.0);
+    const double unseen = chooser.weights()[5];
+    chooser.noteLanding({LandedTadpole{"1+5", "6", X}, LandedTadpole{"1+4", "5", M}}, kNow);
+    EXPECT_GT(chooser.weights()[4], 1.5 * chooser.weights()[3]);
     chooser.noteLanding(
-        {LandedTadpole{"1+5", "6", X}, LandedTadpole{"1+6", "7", FactOutcome::NoMotherYet}}, kNow);
-    EXPECT_GT(chooser.weights()[4], 2.0);
-    EXPECT_DOUBLE_EQ(chooser.weights()[5], 1.0);
+        {LandedTadpole{"1+6", "7", FactOutcome::NoMotherYet}, LandedTadpole{"1+4", "5", M}},
+        kNow + 10000);
+    // A landing with no mother waiting tells nothing about its fact.
+    EXPECT_DOUBLE_EQ(chooser.weights()[5], unseen);
 }
 
 // A set other than the one prepared is drawn as always: one draw of the count.
@@ -210,16 +305,16 @@ TEST(DrillTest, TheWeightsAreTheGameChildsOwn) {
     platform.scriptedDraws = {WeightedChooser::kSteps - 1, WeightedChooser::kSteps - 1};
     game.chooseProblemSet(1);
     EXPECT_TRUE(session.drilling());
-    for (const double w : session.chooser().weights()) {
-        EXPECT_DOUBLE_EQ(w, 1.0);
+    const std::vector<double> first = session.chooser().weights();
+    for (const double w : first) {
+        EXPECT_DOUBLE_EQ(w, first[0]);
     }
     ASSERT_TRUE(session.chooseChild(sister));
     ASSERT_TRUE(session.setWeakDrill(true));
     game.chooseProblemSet(1);
     const std::vector<double>& hers = session.chooser().weights();
-    EXPECT_GT(hers[8], 1.5);
-    EXPECT_GT(hers[7], 1.5);
-    EXPECT_DOUBLE_EQ(hers[0], 1.0);
+    EXPECT_GT(hers[8], 1.2 * first[8]);
+    EXPECT_GT(hers[7], 1.2 * first[7]);
     recorder.waitUntilWritten();
 }
 

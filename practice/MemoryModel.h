@@ -1,0 +1,115 @@
+#pragma once
+
+// What the game believes a child remembers of each fact: the chance that the child finds it now,
+// estimated from every meeting of the fact in the child's record (found or missed, and when).
+//
+// The shape is half-life regression's (Settles and Meeder, "A Trainable Spaced Repetition Model
+// for Language Learning", ACL 2016): what a meeting taught fades exponentially with the time
+// since, p = 2^(-t/h), and each meeting lengthens the half-life h. One change for children
+// drilling sums: the chance of a miss fades back towards where the fact began, not towards
+// certain failure (a child who once could not add 7+5 is no worse than that later).
+//
+//   miss(t) = first - (first - after) * 2^(-(t - last) / halfLife)
+//   at a meeting:  after = miss(t) * learn;  halfLife = halfLife * gain;  last = t
+//
+// A fact's own `first`, `learn`, `halfLife` and `gain` are not known: the estimate is the mean of
+// miss(t) over a grid of them, each weighed by the chance it gave the outcomes met so far.
+//
+// A landing whose mother was not on the board is not a meeting and tells nothing.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pondwise {
+
+// The model's parameters: the ranges its hypotheses about a fact span. A child's facts differ
+// (7+5 is harder than 2+1 for most), so each fact's own meetings decide, by Bayes' rule, which
+// hypotheses fit it; before any meeting every hypothesis weighs alike. The ranges are wide round
+// figures around what the spaced-repetition literature reports for young learners: a half-life
+// of hours to days after the first meeting that grows by a third to double at each one (Settles
+// and Meeder 2016; Anki's FSRS fits the same growth as its stability factor), and a meeting that
+// takes away a tenth to two thirds of the chance of a miss.
+struct MemoryParameters {
+    std::vector<double> firstMiss{0.1, 0.3, 0.5, 0.7, 0.9};
+    std::vector<double> learn{0.3, 0.5, 0.7, 0.9};
+    std::vector<double> halfLifeDays{0.15, 0.5, 1.5, 5.0};
+    std::vector<double> halfLifeGain{1.1, 1.4, 1.8};
+};
+
+// A fact is known while its estimated chance of being found is at least this.
+constexpr double kKnownFindChance = 0.9;
+
+struct FactMeeting {
+    std::int64_t atMs = 0;
+    bool found = false;
+};
+
+// How the child's facts tend to go, as a weight for each hypothesis of the grid: alike at first,
+// then drawn from the facts the child has met (a child who learns quickly tends to learn most
+// facts quickly), so that a fact met once or twice is read in the light of the others.
+using ChildPrior = std::vector<double>;
+
+// One fact's estimate, brought up to date meeting by meeting, oldest first: every hypothesis of
+// the parameters follows the fact's meetings, weighed by how well it foretold their outcomes.
+class FactEstimate {
+  public:
+    explicit FactEstimate(const MemoryParameters& parameters = {});
+
+    void meet(const FactMeeting& meeting);
+
+    // The estimated chance of a miss at `nowMs`; with no prior, every hypothesis alike.
+    [[nodiscard]] double missChance(std::int64_t nowMs, const ChildPrior* prior = nullptr) const;
+    [[nodiscard]] double findChance(std::int64_t nowMs, const ChildPrior* prior = nullptr) const {
+        return 1.0 - missChance(nowMs, prior);
+    }
+    [[nodiscard]] bool met() const { return lastMetMs_.has_value(); }
+    [[nodiscard]] std::optional<std::int64_t> lastMetMs() const { return lastMetMs_; }
+    // Whether the fact was known right after its newest meeting.
+    [[nodiscard]] bool knownAfterLastMeeting(const ChildPrior* prior = nullptr) const;
+    // How well each hypothesis foretold the meetings, summing to one.
+    [[nodiscard]] std::vector<double> fit(const ChildPrior* prior = nullptr) const;
+
+  private:
+    struct Hypothesis {
+        double firstMiss;
+        double learn;
+        double halfLifeDays;
+        double halfLifeGain;
+        double missAfter;
+        double likelihood;
+        [[nodiscard]] double missAt(double daysSince) const;
+    };
+    [[nodiscard]] double weighted(const ChildPrior* prior,
+                                  const std::function<double(const Hypothesis&)>& value) const;
+    std::vector<Hypothesis> hypotheses_;
+    std::optional<std::int64_t> lastMetMs_;
+};
+
+// One fact's meetings in the child's record, oldest first.
+struct FactMeetings {
+    std::string question;
+    std::vector<FactMeeting> oldestFirst;
+};
+
+// The child's prior from the estimates of the facts it has met: their fits averaged, with a share
+// of the even prior kept so that no hypothesis is ever ruled out for a fact not yet met.
+ChildPrior PriorOf(const std::vector<const FactEstimate*>& met);
+
+// The estimate of a fact from its whole history.
+FactEstimate EstimateOf(const FactMeetings& fact, const MemoryParameters& parameters = {});
+
+// What the report tells of a fact, as the model sees it now.
+enum class FactState {
+    Known,      // an estimated chance of being found of at least 0.9 now
+    Due,        // known after its newest meeting, fallen below that since: time to review it
+    Weak,       // met, and neither
+    NotYetSeen, // never met
+};
+
+FactState StateOf(const FactEstimate& estimate, std::int64_t nowMs,
+                  const ChildPrior* prior = nullptr);
+
+} // namespace pondwise
