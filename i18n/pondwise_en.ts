@@ -269,6 +269,10 @@ Why: %1.</translation>
         <translation>%1: found its mother %2 times, missed her %3 times, no mother yet %4 times</translation>
     </message>
     <message>
+        <source>现在找到妈妈的机会约 %1%，上次见到：%2</source>
+        <translation>Chance of finding its mother now: about %1%; last met: %2</translation>
+    </message>
+    <message>
         <source>练习报告</source>
         <translation>Practice report</translation>
     </message>
@@ -281,20 +285,20 @@ Why: %1.</translation>
         <translation>Problem set:</translation>
     </message>
     <message>
-        <source>每次都找到妈妈</source>
-        <translation>Found its mother every time</translation>
+        <source>已掌握</source>
+        <translation>Known</translation>
     </message>
     <message>
-        <source>有时错过</source>
-        <translation>Sometimes missed</translation>
+        <source>该复习了</source>
+        <translation>Due for review</translation>
     </message>
     <message>
-        <source>常常错过</source>
-        <translation>Often missed</translation>
+        <source>薄弱</source>
+        <translation>Weak</translation>
     </message>
     <message>
-        <source>还没练到</source>
-        <translation>Not practised yet</translation>
+        <source>还没见过</source>
+        <translation>Not yet seen</translation>
     </message>
     <message>
         <source>点一道题，看它的次数。</source>
@@ -362,8 +366,8 @@ Why: %1.</translation>
         <translation>Child:</translation>
     </message>
     <message>
-        <source>已掌握 %1 / %2（薄弱 %3，还没见过 %4）</source>
-        <translation>Known %1 / %2 (weak %3, not yet seen %4)</translation>
+        <source>已掌握 %1 / %2（该复习 %3，薄弱 %4，还没见过 %5）</source>
+        <translation>Known %1 / %2 (due for review %3, weak %4, not yet seen %5)</translation>
     </message>
 </context>
 <context>

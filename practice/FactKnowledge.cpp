@@ -2,30 +2,36 @@
 
 #include "MenuChoices.h"
 
-#include <algorithm>
-#include <cmath>
 #include <set>
 
 namespace pondwise {
 
-namespace {
-constexpr double kDayMs = 24.0 * 3600 * 1000;
-
-int FoundInARow(const FactHistory& history) {
-    const auto firstMiss =
-        std::find(history.newestFirst.begin(), history.newestFirst.end(), FactOutcome::Missed);
-    return static_cast<int>(firstMiss - history.newestFirst.begin());
-}
-} // namespace
-
-Knowledge KnowledgeOf(const FactHistory& history) {
-    if (history.newestFirst.empty()) {
-        return Knowledge::NotYetSeen;
+std::map<std::string, FactReading> ReadFacts(const std::vector<FactMeetings>& record,
+                                             std::int64_t nowMs) {
+    std::vector<FactEstimate> estimates;
+    estimates.reserve(record.size());
+    for (const FactMeetings& fact : record) {
+        estimates.push_back(EstimateOf(fact));
     }
-    return FoundInARow(history) >= kKnownAfter ? Knowledge::Known : Knowledge::Weak;
+    std::vector<const FactEstimate*> met;
+    for (const FactEstimate& estimate : estimates) {
+        met.push_back(&estimate);
+    }
+    const ChildPrior prior = PriorOf(met);
+    std::map<std::string, FactReading> readings;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const FactEstimate& estimate = estimates[i];
+        if (!estimate.met()) {
+            continue;
+        }
+        readings[record[i].question] =
+            FactReading{StateOf(estimate, nowMs, &prior), estimate.findChance(nowMs, &prior),
+                        *estimate.lastMetMs()};
+    }
+    return readings;
 }
 
-KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& histories,
+KnowledgeTally TallyKnowledge(int problemSet, const std::map<std::string, FactReading>& readings,
                               const ProblemSetSource& problemSets) {
     KnowledgeTally tally;
     std::set<std::string> counted;
@@ -33,17 +39,18 @@ KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& hi
         if (!counted.insert(item.question).second) {
             return true;
         }
-        const auto found =
-            std::find_if(histories.begin(), histories.end(),
-                         [&](const FactHistory& h) { return h.question == item.question; });
-        switch (found == histories.end() ? Knowledge::NotYetSeen : KnowledgeOf(*found)) {
-        case Knowledge::Known:
+        const auto found = readings.find(item.question);
+        switch (found == readings.end() ? FactState::NotYetSeen : found->second.state) {
+        case FactState::Known:
             ++tally.known;
             break;
-        case Knowledge::Weak:
+        case FactState::Due:
+            ++tally.due;
+            break;
+        case FactState::Weak:
             ++tally.weak;
             break;
-        case Knowledge::NotYetSeen:
+        case FactState::NotYetSeen:
             ++tally.notYetSeen;
             break;
         }

@@ -1,37 +1,40 @@
 #pragma once
 
+#include "MemoryModel.h"
 #include "ProblemSets.h"
-#include "RecordAccess.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace pondwise {
 
-// What a child knows of a fact, from its newest meetings (landings where its mother waited).
-enum class Knowledge {
-    Known,      // found at its three newest meetings, one after the other
-    Weak,       // met, but not yet known
-    NotYetSeen, // never met
+// What the memory model reads of one fact the child has met, now.
+struct FactReading {
+    FactState state = FactState::NotYetSeen;
+    // The estimated chance that the child finds the fact's mother now.
+    double findChance = 0;
+    std::int64_t lastMetMs = 0;
 };
 
-// Meetings in a row that make a fact known; the history read for a fact is this long.
-constexpr int kKnownAfter = 3;
-
-Knowledge KnowledgeOf(const FactHistory& history);
+// Every fact of the child's record as the model reads it at `nowMs`, each in the light of the
+// child's other facts; facts never met are not in it.
+std::map<std::string, FactReading> ReadFacts(const std::vector<FactMeetings>& record,
+                                             std::int64_t nowMs);
 
 struct KnowledgeTally {
     int known = 0;
+    int due = 0;
     int weak = 0;
     int notYetSeen = 0;
-    [[nodiscard]] int facts() const { return known + weak + notYetSeen; }
+    [[nodiscard]] int facts() const { return known + due + weak + notYetSeen; }
 };
 
-// Every fact of Start item `problemSet`'s set as `problemSets` has it, each counted once;
-// histories of questions that are not in the set are left out. The report's grid reads the
-// set from the same source, so that the tally counts the facts the grid shows.
-KnowledgeTally TallyKnowledge(int problemSet, const std::vector<FactHistory>& histories,
+// Every fact of Start item `problemSet`'s set as `problemSets` has it, each counted once in the
+// state it reads; readings of questions that are not in the set are left out. The report's grid
+// reads the set from the same source, so that the tally counts the facts the grid shows.
+KnowledgeTally TallyKnowledge(int problemSet, const std::map<std::string, FactReading>& readings,
                               const ProblemSetSource& problemSets);
 
 } // namespace pondwise

@@ -183,44 +183,4 @@ std::vector<FactMeetings> PracticeStore::factMeetings(std::int64_t child, int pr
     return facts;
 }
 
-std::vector<FactHistory> PracticeStore::recentMeetings(std::int64_t child, int problemSet,
-                                                       int perFact) {
-    std::vector<FactHistory> facts;
-    if (db_ == nullptr) {
-        return facts;
-    }
-    // The newest meetings of each fact: the landings where its mother waited.
-    SqliteStatement select(
-        db_, "SELECT question, outcome FROM (SELECT question, outcome, row_number() OVER "
-             "(PARTITION BY question ORDER BY id DESC) AS n FROM landings WHERE child_id = "
-             "?1 AND problem_set = ?2 AND outcome IN (?4, ?5)) WHERE n <= ?3 ORDER BY "
-             "question, n");
-    select.bind(1, child).bind(2, problemSet).bind(3, perFact);
-    select.bind(4, static_cast<std::int64_t>(FactOutcome::Met))
-        .bind(5, static_cast<std::int64_t>(FactOutcome::Missed));
-    while (select.step() == SQLITE_ROW) {
-        std::string question = select.text(0);
-        if (facts.empty() || facts.back().question != question) {
-            facts.push_back(FactHistory{std::move(question), {}, std::nullopt});
-        }
-        facts.back().newestFirst.push_back(static_cast<FactOutcome>(select.integer(1)));
-    }
-    SqliteStatement misses(db_,
-                           "SELECT question, max(landed_at) FROM landings WHERE child_id = ? AND "
-                           "problem_set = ? AND outcome = ? GROUP BY question");
-    misses.bind(1, child)
-        .bind(2, problemSet)
-        .bind(3, static_cast<std::int64_t>(FactOutcome::Missed));
-    while (misses.step() == SQLITE_ROW) {
-        const std::string question = misses.text(0);
-        const auto found = std::lower_bound(
-            facts.begin(), facts.end(), question,
-            [](const FactHistory& f, const std::string& q) { return f.question < q; });
-        if (found != facts.end() && found->question == question) {
-            found->lastMissMs = misses.integer(1);
-        }
-    }
-    return facts;
-}
-
 } // namespace pondwise

@@ -36,16 +36,6 @@ std::optional<FactNumbers> ParseFact(const std::string& question) {
 
 } // namespace
 
-FactStanding StandingOf(const FactCounts& counts) {
-    if (counts.met + counts.missed == 0) {
-        return FactStanding::NotYetSeen;
-    }
-    if (counts.missed == 0) {
-        return FactStanding::MetEveryTime;
-    }
-    return counts.missed > counts.met ? FactStanding::MostlyMissed : FactStanding::Mixed;
-}
-
 FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts,
                        const ProblemSetSource& problemSets) {
     FactGrid grid;
@@ -102,8 +92,8 @@ std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed, 
 }
 
 PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int64_t startOfTodayMs,
-                                  std::int64_t startOfTomorrowMs, std::int64_t child,
-                                  const ProblemSetSource& problemSets) {
+                                  std::int64_t startOfTomorrowMs, std::int64_t nowMs,
+                                  std::int64_t child, const ProblemSetSource& problemSets) {
     PracticeReport report;
     report.grid = BuildFactGrid(problemSet, store.factCounts(problemSet, child), problemSets);
     report.lastGames = store.lastGames(problemSet, kChartGames, child);
@@ -111,8 +101,8 @@ PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int6
     report.today = store.totalsSince(startOfTodayMs, startOfTomorrowMs, child);
     report.anyGame = store.gameCount(child) > 0;
     if (child != kEveryChild) {
-        report.knowledge = TallyKnowledge(
-            problemSet, store.recentMeetings(child, problemSet, kKnownAfter), problemSets);
+        report.readings = ReadFacts(store.factMeetings(child, problemSet), nowMs);
+        report.knowledge = TallyKnowledge(problemSet, report.readings, problemSets);
     }
     return report;
 }

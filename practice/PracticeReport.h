@@ -6,21 +6,12 @@
 #include "Translatable.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pondwise {
-
-// How a fact has gone, at a glance.
-enum class FactStanding {
-    MetEveryTime, // met at least once and never missed
-    Mixed,        // missed now and then, met at least as often
-    MostlyMissed, // missed more often than met
-    NotYetSeen,   // never landed where its mother waited
-};
-
-FactStanding StandingOf(const FactCounts& counts);
 
 // The facts of one set as a table: rows by the first number (the first addend or the
 // minuend), columns by the second; a cell without a fact of the set is empty.
@@ -47,14 +38,18 @@ struct PracticeReport {
     std::vector<std::string> toPractise;
     PlayTotals today;
     bool anyGame = false;
-    // Of the child asked about; nothing for every child together.
+    // Of the child asked about, as the memory model reads the record now; nothing for every
+    // child together.
     KnowledgeTally knowledge;
+    std::map<std::string, FactReading> readings;
 };
 
-// Today is from `startOfTodayMs` up to before `startOfTomorrowMs`. The grid and the knowledge
-// tally both read the set from `problemSets`, the source the game plays it from.
+// Today is from `startOfTodayMs` up to before `startOfTomorrowMs`; the facts are read as they
+// stand at `nowMs`. The grid and the knowledge tally both read the set from `problemSets`, the
+// source the game plays it from.
 PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int64_t startOfTodayMs,
-                                  std::int64_t startOfTomorrowMs, std::int64_t child = kEveryChild,
+                                  std::int64_t startOfTomorrowMs, std::int64_t nowMs,
+                                  std::int64_t child = kEveryChild,
                                   const ProblemSetSource& problemSets = ProblemSetText);
 
 // Names the report and the spreadsheet show, through `toLanguage`.

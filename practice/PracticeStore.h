@@ -106,8 +106,6 @@ class PracticeStore : public RecordAccess {
     [[nodiscard]] std::optional<int> newestGameSet(std::int64_t child = kEveryChild) override;
     [[nodiscard]] std::vector<FactMeetings> factMeetings(std::int64_t child,
                                                          int problemSet) override;
-    [[nodiscard]] std::vector<FactHistory> recentMeetings(std::int64_t child, int problemSet,
-                                                          int perFact) override;
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit) override;
 
   private:

@@ -52,14 +52,6 @@ constexpr std::int64_t kEveryChild = 0;
 // The first child, to whom the games of a record older than children belong.
 constexpr std::int64_t kFirstChild = 1;
 
-// The newest meetings of one fact (landings where its mother waited), newest first, and when it
-// was last missed.
-struct FactHistory {
-    std::string question;
-    std::vector<FactOutcome> newestFirst;
-    std::optional<std::int64_t> lastMissMs;
-};
-
 struct StoredLanding {
     std::int64_t gameId = 0;
     int problemSet = 0;
@@ -116,9 +108,6 @@ class RecordAccess {
     [[nodiscard]] virtual int gameCount(std::int64_t child = kEveryChild) = 0;
     // The problem set of the game stored last, if any.
     [[nodiscard]] virtual std::optional<int> newestGameSet(std::int64_t child = kEveryChild) = 0;
-    // The newest `perFact` meetings of each fact of the set the child has met, by question.
-    [[nodiscard]] virtual std::vector<FactHistory> recentMeetings(std::int64_t child,
-                                                                  int problemSet, int perFact) = 0;
     // Every meeting of each fact of the set the child has met, oldest first, by question.
     [[nodiscard]] virtual std::vector<FactMeetings> factMeetings(std::int64_t child,
                                                                  int problemSet) = 0;

@@ -12,12 +12,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
@@ -27,25 +29,36 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace pondwise {
 
 namespace {
 
-constexpr int kStandingRole = Qt::UserRole + 1;
+constexpr int kStateRole = Qt::UserRole + 1;
 
 // The legend's order.
-constexpr std::array<FactStanding, 4> kLegendStandings{
-    FactStanding::MetEveryTime, FactStanding::Mixed, FactStanding::MostlyMissed,
-    FactStanding::NotYetSeen};
+constexpr std::array<FactState, 4> kLegendStates{FactState::Known, FactState::Due, FactState::Weak,
+                                                 FactState::NotYetSeen};
 
-QString FactDetails(const FactCounts& c) {
-    return QCoreApplication::translate("ReportWindow",
-                                       "%1：找到妈妈 %2 次，错过妈妈 %3 次，还没有妈妈 %4 次")
-        .arg(QString::fromStdString(c.question))
-        .arg(c.met)
-        .arg(c.missed)
-        .arg(c.noMotherYet);
+// The fact's counts over all time, then what the memory model reads of it now.
+QString FactDetails(const FactCounts& c, const FactReading* reading) {
+    QString details = QCoreApplication::translate(
+                          "ReportWindow", "%1：找到妈妈 %2 次，错过妈妈 %3 次，还没有妈妈 %4 次")
+                          .arg(QString::fromStdString(c.question))
+                          .arg(c.met)
+                          .arg(c.missed)
+                          .arg(c.noMotherYet);
+    if (reading != nullptr) {
+        const QLocale locale;
+        details +=
+            QLatin1Char('\n') +
+            QCoreApplication::translate("ReportWindow", "现在找到妈妈的机会约 %1%，上次见到：%2")
+                .arg(std::lround(reading->findChance * 100))
+                .arg(locale.toString(QDateTime::fromMSecsSinceEpoch(reading->lastMetMs),
+                                     QLocale::ShortFormat));
+    }
+    return details;
 }
 
 // A record may hold any text: a label takes it as text, never as markup (which could load
@@ -85,30 +98,30 @@ QString PlainToolTip(const QString& text) {
 
 } // namespace
 
-QString ReportWindow::symbolOf(FactStanding standing) {
-    switch (standing) {
-    case FactStanding::MetEveryTime:
+QString ReportWindow::symbolOf(FactState state) {
+    switch (state) {
+    case FactState::Known:
         return QStringLiteral("√");
-    case FactStanding::Mixed:
+    case FactState::Due:
+        return QStringLiteral("↻");
+    case FactState::Weak:
         return QStringLiteral("△");
-    case FactStanding::MostlyMissed:
-        return QStringLiteral("×");
-    case FactStanding::NotYetSeen:
+    case FactState::NotYetSeen:
         break;
     }
     return QStringLiteral("·");
 }
 
 // Soft colours, told apart by lightness as well as by hue; the symbols carry the meaning too.
-QColor ReportWindow::colourOf(FactStanding standing) {
-    switch (standing) {
-    case FactStanding::MetEveryTime:
+QColor ReportWindow::colourOf(FactState state) {
+    switch (state) {
+    case FactState::Known:
         return {190, 226, 180};
-    case FactStanding::Mixed:
-        return {248, 226, 150};
-    case FactStanding::MostlyMissed:
-        return {240, 160, 140};
-    case FactStanding::NotYetSeen:
+    case FactState::Due:
+        return {178, 208, 246};
+    case FactState::Weak:
+        return {248, 210, 140};
+    case FactState::NotYetSeen:
         break;
     }
     return {238, 238, 238};
@@ -144,10 +157,10 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
 
     // One label per colour, so that no label needs markup.
     auto* legend = new QHBoxLayout;
-    for (std::size_t i = 0; i < kLegendStandings.size(); ++i) {
-        const FactStanding standing = kLegendStandings[i];
-        auto* swatch = PlainLabel(QStringLiteral(" %1 ").arg(symbolOf(standing)));
-        swatch->setStyleSheet(QStringLiteral("background: %1;").arg(colourOf(standing).name()));
+    for (std::size_t i = 0; i < kLegendStates.size(); ++i) {
+        const FactState state = kLegendStates[i];
+        auto* swatch = PlainLabel(QStringLiteral(" %1 ").arg(symbolOf(state)));
+        swatch->setStyleSheet(QStringLiteral("background: %1;").arg(colourOf(state).name()));
         legend->addWidget(swatch);
         legendLabels_[i] = PlainLabel();
         legend->addWidget(legendLabels_[i]);
@@ -226,11 +239,10 @@ void ReportWindow::retranslateUi() {
         selector_->setItemText(i, QString::fromStdString(ProblemSetName(
                                       selector_->itemData(i).toInt(), CoreTranslator())));
     }
-    const std::array<QString, 4> legend{
-        QCoreApplication::translate("ReportWindow", "每次都找到妈妈"),
-        QCoreApplication::translate("ReportWindow", "有时错过"),
-        QCoreApplication::translate("ReportWindow", "常常错过"),
-        QCoreApplication::translate("ReportWindow", "还没练到")};
+    const std::array<QString, 4> legend{QCoreApplication::translate("ReportWindow", "已掌握"),
+                                        QCoreApplication::translate("ReportWindow", "该复习了"),
+                                        QCoreApplication::translate("ReportWindow", "薄弱"),
+                                        QCoreApplication::translate("ReportWindow", "还没见过")};
     for (std::size_t i = 0; i < legend.size(); ++i) {
         legendLabels_[i]->setText(legend[i]);
     }
@@ -294,7 +306,7 @@ void ReportWindow::refresh() {
         part->setEnabled(false);
     }
     showNotice(RecordNotice(record_.state(), false));
-    showGrid(BuildFactGrid(selector_->currentData().toInt(), {}, problemSets_));
+    showGrid(BuildFactGrid(selector_->currentData().toInt(), {}, problemSets_), {});
     childSelector_->clear();
     knowledge_->clear();
     chart_->setScores({});
@@ -321,13 +333,15 @@ void ReportWindow::showReport(RecordAccess& store, const RecordingState& recordi
     const QDate today = QDate::currentDate();
     const PracticeReport report =
         LoadPracticeReport(store, problemSet, today.startOfDay().toMSecsSinceEpoch(),
-                           today.addDays(1).startOfDay().toMSecsSinceEpoch(), child, problemSets_);
-    knowledge_->setText(
-        QCoreApplication::translate("ReportWindow", "已掌握 %1 / %2（薄弱 %3，还没见过 %4）")
-            .arg(report.knowledge.known)
-            .arg(report.knowledge.facts())
-            .arg(report.knowledge.weak)
-            .arg(report.knowledge.notYetSeen));
+                           today.addDays(1).startOfDay().toMSecsSinceEpoch(),
+                           QDateTime::currentMSecsSinceEpoch(), child, problemSets_);
+    knowledge_->setText(QCoreApplication::translate(
+                            "ReportWindow", "已掌握 %1 / %2（该复习 %3，薄弱 %4，还没见过 %5）")
+                            .arg(report.knowledge.known)
+                            .arg(report.knowledge.facts())
+                            .arg(report.knowledge.due)
+                            .arg(report.knowledge.weak)
+                            .arg(report.knowledge.notYetSeen));
 
     QString note = RecordNotice(recording, true);
     if (!report.anyGame) {
@@ -337,7 +351,7 @@ void ReportWindow::showReport(RecordAccess& store, const RecordingState& recordi
     }
     showNotice(note.trimmed());
 
-    showGrid(report.grid);
+    showGrid(report.grid, report.readings);
     std::vector<std::int32_t> scores;
     for (const GameScore& g : report.lastGames) {
         scores.push_back(g.score);
@@ -404,7 +418,8 @@ void ReportWindow::keepWithinScreen() {
     }
 }
 
-void ReportWindow::showGrid(const FactGrid& grid) {
+void ReportWindow::showGrid(const FactGrid& grid,
+                            const std::map<std::string, FactReading>& readings) {
     grid_->clear();
     grid_->setRowCount(static_cast<int>(grid.rows.size()));
     grid_->setColumnCount(static_cast<int>(grid.columns.size()));
@@ -425,14 +440,16 @@ void ReportWindow::showGrid(const FactGrid& grid) {
             if (!fact) {
                 item->setFlags(Qt::NoItemFlags);
             } else {
-                const FactStanding standing = StandingOf(*fact);
-                item->setText(symbolOf(standing) + QStringLiteral(" ") +
+                const auto read = readings.find(fact->question);
+                const FactReading* reading = read != readings.end() ? &read->second : nullptr;
+                const FactState state = reading != nullptr ? reading->state : FactState::NotYetSeen;
+                item->setText(symbolOf(state) + QStringLiteral(" ") +
                               QString::fromStdString(fact->question));
-                item->setBackground(colourOf(standing));
+                item->setBackground(colourOf(state));
                 item->setForeground(QColor(40, 40, 40));
                 // The set's own question, never a text from the record.
-                item->setToolTip(FactDetails(*fact));
-                item->setData(kStandingRole, static_cast<int>(standing));
+                item->setToolTip(FactDetails(*fact, reading));
+                item->setData(kStateRole, static_cast<int>(state));
                 item->setTextAlignment(Qt::AlignCenter);
             }
             grid_->setItem(static_cast<int>(r), static_cast<int>(c), item);

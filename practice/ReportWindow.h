@@ -36,8 +36,8 @@ class ReportWindow : public QWidget {
     bool exportCsv(const QString& file);
 
     // The symbol and colour a fact's cell shows.
-    static QString symbolOf(FactStanding standing);
-    static QColor colourOf(FactStanding standing);
+    static QString symbolOf(FactState state);
+    static QColor colourOf(FactState state);
 
     [[nodiscard]] QComboBox* setSelector() const { return selector_; }
     // The children by name, the data of each item its id.
@@ -65,7 +65,7 @@ class ReportWindow : public QWidget {
     void showReport(RecordAccess& store, const RecordingState& recording);
     void keepWithinScreen();
     void chooseExportFile();
-    void showGrid(const FactGrid& grid);
+    void showGrid(const FactGrid& grid, const std::map<std::string, FactReading>& readings);
     void showDetails(int row, int column);
 
     PracticeRecorder& record_;

@@ -1,5 +1,6 @@
 // Plays a few seeded games with the seeded bot and keeps them in a practice record, as if a
-// child had played them this afternoon: the record the report's screenshot shows.
+// child had played the first half a game a day some five weeks ago and the rest this afternoon:
+// the record the report's screenshot shows, with facts known, due for review, weak and unseen.
 //   practice_seed FILE [GAMES] [SEED] [CHILD]
 // With CHILD, the games are that child's, added and chosen when new, with the weak-facts drill on.
 #include "Bot.h"
@@ -20,14 +21,17 @@ int main(int argc, char** argv) {
     const auto seed = static_cast<std::uint32_t>(argc > 3 ? std::stoul(argv[3]) : 5);
     using namespace pondwise;
     testing::VirtualPlatform platform(seed);
-    // The games end a little before now, one after the other on the virtual clock.
+    // Today's games end a little before now, one after the other on the virtual clock.
     const std::int64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count() -
                                2 * 3600 * 1000;
-    PracticeRecorder recorder(argv[1], [&] { return start + platform.now; });
+    constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+    std::int64_t daysBack = 0;
+    const auto now = [&] { return start - daysBack * kDayMs + platform.now; };
+    PracticeRecorder recorder(argv[1], now);
     Game game(platform);
-    PracticeSession session(recorder, game, [&] { return start + platform.now; });
+    PracticeSession session(recorder, game, now);
     game.setLandingObserver(&recorder);
     if (argc > 4) {
         const std::string name = argv[4];
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
     }
     testing::Bot bot(game, platform, seed);
     for (int g = 0; g < games; ++g) {
+        daysBack = g < games / 2 ? 36 - g : 0;
         // Mostly addition within 10, the last game too, with a game of subtraction now and then.
         bot.playGame(g % 4 == 1 ? 3 : 2, 100000);
     }

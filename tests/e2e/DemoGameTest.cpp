@@ -8,6 +8,7 @@
 #include "PracticeReport.h"
 #include "PracticeStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -117,8 +118,9 @@ class DemoGameTest : public QObject {
         QCOMPARE(QString::fromStdString(children[1].name), QStringLiteral("Ann"));
         QCOMPARE(store.gameCount(children[1].id), gamesPlayed_);
         QCOMPARE(store.gameCount(children[0].id), 0);
-        QVERIFY(pondwise::LoadPracticeReport(store, 1, 0, INT64_MAX, children[1].id).anyGame);
-        QVERIFY(!pondwise::LoadPracticeReport(store, 1, 0, INT64_MAX, children[0].id).anyGame);
+        const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(pondwise::LoadPracticeReport(store, 1, 0, INT64_MAX, now, children[1].id).anyGame);
+        QVERIFY(!pondwise::LoadPracticeReport(store, 1, 0, INT64_MAX, now, children[0].id).anyGame);
         int landings = 0;
         int met = 0;
         store.forEachLanding([&](const pondwise::StoredLanding& l) {
@@ -146,14 +148,20 @@ class DemoGameTest : public QObject {
         const QImage shot = QGuiApplication::primaryScreen()
                                 ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                                 .toImage();
-        const QColor metColour(190, 226, 180);
-        bool metShown = false;
-        for (int y = 0; y < shot.height() && !metShown; y += 2) {
-            for (int x = 0; x < shot.width() && !metShown; x += 2) {
-                metShown = shot.pixelColor(x, y) == metColour;
+        // A fact met shows as known, due or weak, each in a colour of its own. The legend's
+        // three small swatches have those colours too: a cell of the grid is several times more.
+        const std::array<QColor, 3> metColours{QColor(190, 226, 180), QColor(178, 208, 246),
+                                               QColor(248, 210, 140)};
+        int metPixels = 0;
+        for (int y = 0; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2) {
+                metPixels += std::find(metColours.begin(), metColours.end(),
+                                       shot.pixelColor(x, y)) != metColours.end()
+                                 ? 1
+                                 : 0;
             }
         }
-        QVERIFY2(metShown, "no fact met is shown on the report");
+        QVERIFY2(metPixels > 250, qPrintable(QString::number(metPixels)));
     }
 
   private:

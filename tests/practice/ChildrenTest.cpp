@@ -71,7 +71,7 @@ TEST(ChildrenTest, AVersion1RecordIsMigratedInPlaceAndItsGamesBelongToTheFirstCh
         EXPECT_TRUE(l.ends_with(" 小朋友")) << l;
     }
     EXPECT_EQ(store.factCounts(2, kFirstChild).size(), store.factCounts(2).size());
-    EXPECT_FALSE(store.recentMeetings(kFirstChild, 2, 3).empty());
+    EXPECT_FALSE(store.factMeetings(kFirstChild, 2).empty());
 
     // New games go on after the old ones, for whichever child.
     const auto second = store.addChild("哥哥");
@@ -202,12 +202,17 @@ TEST(ChildrenTest, GamesOfOneChildNeverShowInAnothers) {
     EXPECT_EQ(store.lastGames(2, 30, kFirstChild).size(), 0U);
     EXPECT_EQ(store.totalsSince(0, INT64_MAX, sister).factsMet, 1);
     EXPECT_EQ(store.totalsSince(0, INT64_MAX, kFirstChild).factsMet, 2);
-    EXPECT_TRUE(store.recentMeetings(kFirstChild, 2, 3).empty());
-    const auto hers = store.recentMeetings(sister, 2, 3);
+    EXPECT_TRUE(store.factMeetings(kFirstChild, 2).empty());
+    const auto hers = store.factMeetings(sister, 2);
     ASSERT_EQ(hers.size(), 2U); // 1+1 met, 3+4 missed twice; 2+2 never met its mother
+    EXPECT_EQ(hers[0].question, "1+1");
+    ASSERT_EQ(hers[0].oldestFirst.size(), 1U);
+    EXPECT_TRUE(hers[0].oldestFirst[0].found);
     EXPECT_EQ(hers[1].question, "3+4");
-    EXPECT_EQ(hers[1].newestFirst.size(), 2U);
-    EXPECT_EQ(hers[1].lastMissMs, 1000);
+    ASSERT_EQ(hers[1].oldestFirst.size(), 2U);
+    EXPECT_FALSE(hers[1].oldestFirst[0].found || hers[1].oldestFirst[1].found);
+    EXPECT_LE(hers[1].oldestFirst[0].atMs, hers[1].oldestFirst[1].atMs);
+    EXPECT_EQ(hers[1].oldestFirst[1].atMs, 1000);
     // The spreadsheet names the child of every landing.
     const std::string csv = LandingsCsv(store);
     EXPECT_NE(csv.find("局,题组,级别,时间,题目,答案,结果,孩子\r\n"), std::string::npos);

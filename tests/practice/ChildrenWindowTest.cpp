@@ -223,7 +223,8 @@ class ChildrenWindowTest : public QObject {
         children->setCurrentIndex(0);
         QCOMPARE(children->currentText(), QStringLiteral("小朋友"));
         QCOMPARE(marked(), 0);
-        QCOMPARE(report.knowledge()->text(), QStringLiteral("已掌握 0 / 9（薄弱 0，还没见过 9）"));
+        QCOMPARE(report.knowledge()->text(),
+                 QStringLiteral("已掌握 0 / 9（该复习 0，薄弱 0，还没见过 9）"));
         QVERIFY(report.message()->text().contains(QStringLiteral("还没有练习记录")));
     }
 };

@@ -1,5 +1,4 @@
 #include "Bot.h"
-#include "FactKnowledge.h"
 #include "MemoryModel.h"
 #include "PracticeSession.h"
 #include "TempFolder.h"
@@ -15,25 +14,6 @@ constexpr std::int64_t kDay = 24LL * 3600 * 1000;
 constexpr std::int64_t kNow = 400 * kDay;
 constexpr auto M = FactOutcome::Met;
 constexpr auto X = FactOutcome::Missed;
-
-// What the report still reads from the newest meetings, case by case.
-TEST(DrillTest, KnowledgeFromTheNewestMeetings) {
-    struct Case {
-        const char* what;
-        FactHistory history;
-        Knowledge knowledge;
-    };
-    const std::vector<Case> cases{
-        {"never met", {"1+1", {}, std::nullopt}, Knowledge::NotYetSeen},
-        {"missed just now", {"1+2", {X}, kNow}, Knowledge::Weak},
-        {"missed now, found twice since", {"1+6", {M, M, X}, kNow}, Knowledge::Weak},
-        {"found three times in a row", {"1+8", {M, M, M}, std::nullopt}, Knowledge::Known},
-        {"found twice, never missed", {"1+9", {M, M}, std::nullopt}, Knowledge::Weak},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(KnowledgeOf(c.history), c.knowledge) << c.what;
-    }
-}
 
 // A fact's meetings, each so many days before kNow.
 FactMeetings Met(const char* question, std::vector<std::pair<double, bool>> daysAgoAndFound) {

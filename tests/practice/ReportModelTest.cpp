@@ -9,22 +9,6 @@
 namespace pondwise {
 namespace {
 
-TEST(ReportModelTest, AFactsStandingComesFromItsMeetingsAndMisses) {
-    struct Case {
-        int met, missed, noMother;
-        FactStanding standing;
-    };
-    for (const Case c :
-         {Case{0, 0, 0, FactStanding::NotYetSeen},
-          Case{0, 0, 4, FactStanding::NotYetSeen}, // never had a mother to meet
-          Case{3, 0, 2, FactStanding::MetEveryTime}, Case{3, 3, 0, FactStanding::Mixed},
-          Case{5, 1, 0, FactStanding::Mixed}, Case{1, 2, 0, FactStanding::MostlyMissed},
-          Case{0, 1, 9, FactStanding::MostlyMissed}}) {
-        EXPECT_EQ(StandingOf(FactCounts{"1+1", c.met, c.missed, c.noMother}), c.standing)
-            << c.met << " met, " << c.missed << " missed";
-    }
-}
-
 // Addition by first and second addend, subtraction by minuend and subtrahend, every fact of the
 // set in its own cell and no cell for a fact the set does not have.
 TEST(ReportModelTest, TheGridHasACellForEachFactOfTheSet) {
@@ -83,8 +67,8 @@ TEST(ReportModelTest, TheKnowledgeTallyCountsTheFactsTheGridShows) {
     struct Case {
         int set;
         std::string text;
-        std::vector<std::string> known;  // met kKnownAfter times in a row
-        std::vector<std::string> missed; // missed once
+        std::vector<std::string> known;  // found on five days running, the last today
+        std::vector<std::string> missed; // missed today
     };
     const std::vector<Case> cases{
         {1, "2+2=4,3+5=8", {"2+2"}, {}},
@@ -104,46 +88,60 @@ TEST(ReportModelTest, TheKnowledgeTallyCountsTheFactsTheGridShows) {
         ASSERT_TRUE(store.open()) << store.problem();
         const auto game = store.addGame(c.set, 0, 0, kFirstChild);
         ASSERT_TRUE(game);
-        const auto land = [&](const std::string& question, FactOutcome outcome) {
+        constexpr std::int64_t kDay = 24LL * 3600 * 1000;
+        constexpr std::int64_t kNow = 400 * kDay;
+        const auto land = [&](const std::string& question, FactOutcome outcome, std::int64_t at) {
             // Its partner found no mother, which is no meeting: it changes neither view.
             ASSERT_TRUE(store.addLanding(*game,
                                          {LandedTadpole{question, "?", outcome},
                                           LandedTadpole{question, "?", FactOutcome::NoMotherYet}},
-                                         0, 0));
+                                         0, at));
         };
         for (const std::string& question : c.known) {
-            for (int i = 0; i < kKnownAfter; ++i) {
-                land(question, FactOutcome::Met);
+            for (int daysAgo = 4; daysAgo >= 0; --daysAgo) {
+                land(question, FactOutcome::Met, kNow - daysAgo * kDay);
             }
         }
         for (const std::string& question : c.missed) {
-            land(question, FactOutcome::Missed);
+            land(question, FactOutcome::Missed, kNow);
         }
 
         const PracticeReport report =
-            LoadPracticeReport(store, c.set, 0, INT64_MAX, kFirstChild, own);
-        // In this record a fact is known exactly when the grid shows it met kKnownAfter times
-        // and never missed, and not yet seen when the grid shows no meeting.
+            LoadPracticeReport(store, c.set, 0, INT64_MAX, kNow, kFirstChild, own);
+        // What the grid shows of each of its facts: their states counted cell by cell.
         KnowledgeTally shown;
         for (const auto& row : report.grid.cells) {
             for (const auto& cell : row) {
                 if (!cell) {
                     continue;
                 }
-                if (StandingOf(*cell) == FactStanding::NotYetSeen) {
-                    ++shown.notYetSeen;
-                } else if (cell->missed == 0 && cell->met >= kKnownAfter) {
+                const auto reading = report.readings.find(cell->question);
+                switch (reading == report.readings.end() ? FactState::NotYetSeen
+                                                         : reading->second.state) {
+                case FactState::Known:
                     ++shown.known;
-                } else {
+                    break;
+                case FactState::Due:
+                    ++shown.due;
+                    break;
+                case FactState::Weak:
                     ++shown.weak;
+                    break;
+                case FactState::NotYetSeen:
+                    ++shown.notYetSeen;
+                    break;
                 }
             }
         }
         ASSERT_GT(shown.facts(), 0);
         EXPECT_EQ(report.knowledge.facts(), shown.facts());
         EXPECT_EQ(report.knowledge.known, shown.known);
+        EXPECT_EQ(report.knowledge.due, shown.due);
         EXPECT_EQ(report.knowledge.weak, shown.weak);
         EXPECT_EQ(report.knowledge.notYetSeen, shown.notYetSeen);
+        // The record's facts read as intended, so that the agreement above is not all zeros.
+        EXPECT_EQ(report.knowledge.known, static_cast<int>(c.known.size()));
+        EXPECT_EQ(report.knowledge.weak, static_cast<int>(c.missed.size()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ReportWindow.h"
 
+#include "Language.h"
 #include "PracticeStore.h"
 #include "ReportOnRecord.h"
 #include "ScoreChart.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -31,11 +33,11 @@ void SeedRecord(const std::filesystem::path& file) {
         const auto game = store.addGame(2, 0, now - 600000 + g * 60000);
         QVERIFY(game.has_value());
         const std::int64_t at = now - 590000 + g * 60000;
-        // 3+4: met every time; 1+6: met twice, missed once; 2+5: missed twice, met once.
+        // 3+4: met every time; 1+6: met twice, then missed; 2+5: missed twice, met once.
         QVERIFY(
             store.addLanding(*game,
                              {landing("3+4", "7", FactOutcome::Met),
-                              landing("1+6", "7", g == 0 ? FactOutcome::Missed : FactOutcome::Met)},
+                              landing("1+6", "7", g == 2 ? FactOutcome::Missed : FactOutcome::Met)},
                              100 * g, at));
         QVERIFY(
             store.addLanding(*game,
@@ -80,24 +82,23 @@ class ReportWindowTest : public QObject {
         struct Expected {
             int first, second;
             const char* text;
-            FactStanding standing;
+            FactState state;
         };
         for (const Expected& e :
-             {Expected{3, 4, "√ 3+4", FactStanding::MetEveryTime},
-              Expected{1, 6, "△ 1+6", FactStanding::Mixed},
-              Expected{2, 5, "× 2+5", FactStanding::MostlyMissed},
-              Expected{9, 1, "· 9+1", FactStanding::NotYetSeen}, // never had a mother
-              Expected{4, 4, "· 4+4", FactStanding::NotYetSeen}}) {
+             {Expected{3, 4, "√ 3+4", FactState::Known}, Expected{1, 6, "△ 1+6", FactState::Weak},
+              Expected{2, 5, "△ 2+5", FactState::Weak},
+              Expected{9, 1, "· 9+1", FactState::NotYetSeen}, // no mother
+              Expected{4, 4, "· 4+4", FactState::NotYetSeen}}) {
             const QTableWidgetItem* item = CellOf(window, e.first, e.second);
             QVERIFY2(item != nullptr, e.text);
             QCOMPARE(item->text(), QString::fromUtf8(e.text));
-            QCOMPARE(item->background().color(), ReportWindow::colourOf(e.standing));
+            QCOMPARE(item->background().color(), ReportWindow::colourOf(e.state));
         }
         // Four standings, four colours that differ, and four symbols that differ.
         QSet<QRgb> colours;
         QSet<QString> symbols;
-        for (const auto s : {FactStanding::MetEveryTime, FactStanding::Mixed,
-                             FactStanding::MostlyMissed, FactStanding::NotYetSeen}) {
+        for (const auto s :
+             {FactState::Known, FactState::Due, FactState::Weak, FactState::NotYetSeen}) {
             colours.insert(ReportWindow::colourOf(s).rgb());
             symbols.insert(ReportWindow::symbolOf(s));
         }
@@ -108,15 +109,73 @@ class ReportWindowTest : public QObject {
         QCOMPARE(CellOf(window, 9, 2)->flags(), Qt::NoItemFlags);
 
         const QString counts = QStringLiteral("2+5：找到妈妈 1 次，错过妈妈 2 次，还没有妈妈 0 次");
-        QCOMPARE(CellOf(window, 2, 5)->toolTip(), counts);
+        QVERIFY(CellOf(window, 2, 5)->toolTip().startsWith(counts + QLatin1Char('\n')));
+        QVERIFY(CellOf(window, 2, 5)->toolTip().contains(QStringLiteral("现在找到妈妈的机会约 ")));
         window.grid()->setCurrentItem(CellOf(window, 2, 5));
-        QCOMPARE(window.details()->text(), counts);
+        QCOMPARE(window.details()->text(), CellOf(window, 2, 5)->toolTip());
+        // A fact never met has its counts alone.
+        QCOMPARE(CellOf(window, 9, 1)->toolTip(),
+                 QStringLiteral("9+1：找到妈妈 0 次，错过妈妈 0 次，还没有妈妈 3 次"));
     }
 
-    // The colours a parent reads by, as the README gives them: green for a fact met every
-    // time, yellow for one sometimes missed, red for one missed more often than found, grey for
-    // one not practised yet. Told by hue and by how grey the painted cell is, so that a softer
-    // shade passes and a swapped one does not.
+    // The colours a parent reads by, as the README gives them: green for a fact known, blue for
+    // one due for review, amber for a weak one, grey for one not yet seen. Told by hue and by how
+    // grey the painted cell is, so that a softer shade passes and a swapped one does not.
+    // Known, due for review, weak and not yet seen, each as the memory model reads the record,
+    // in the grid, the legend and the line under it, in Chinese and in English.
+    void theFourStatesInBothLanguages() {
+        TempFolder folder;
+        const auto file = folder.path() / "practice.sqlite3";
+        const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        constexpr std::int64_t kDay = 24LL * 3600 * 1000;
+        {
+            PracticeStore store(file);
+            QVERIFY(store.open());
+            const auto game = store.addGame(2, 0, now - 45 * kDay);
+            QVERIFY(game.has_value());
+            const auto land = [&](const char* question, FactOutcome outcome, std::int64_t at) {
+                QVERIFY(store.addLanding(*game,
+                                         {LandedTadpole{question, "?", outcome},
+                                          LandedTadpole{question, "?", FactOutcome::NoMotherYet}},
+                                         0, at));
+            };
+            for (int day = 4; day >= 0; --day) {
+                land("3+4", FactOutcome::Met, now - day * kDay - 60000); // known
+                land("5+3", FactOutcome::Met, now - (40 + day) * kDay);  // known, then faded
+            }
+            land("2+5", FactOutcome::Missed, now - 60000); // weak
+        }
+        ReportOnRecord windowReport(file);
+        ReportWindow& window = windowReport.window;
+        window.showSet(2);
+        QCOMPARE(CellOf(window, 3, 4)->text(), QStringLiteral("√ 3+4"));
+        QCOMPARE(CellOf(window, 5, 3)->text(), QStringLiteral("↻ 5+3"));
+        QCOMPARE(CellOf(window, 2, 5)->text(), QStringLiteral("△ 2+5"));
+        QCOMPARE(CellOf(window, 4, 4)->text(), QStringLiteral("· 4+4"));
+        QCOMPARE(window.knowledge()->text(),
+                 QStringLiteral("已掌握 1 / 45（该复习 1，薄弱 1，还没见过 42）"));
+        const auto legendSays = [&window](const QString& text) {
+            for (const QLabel* label : window.findChildren<QLabel*>()) {
+                if (label->text() == text) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(legendSays(QStringLiteral("该复习了")));
+
+        // Back to Chinese whatever happens here: the tests after this one read Chinese.
+        const auto backToChinese = qScopeGuard([] { ShowLanguage(Language::chinese()); });
+        ShowLanguage(Language{QStringLiteral("en")});
+        // The report reads the record anew in the language shown.
+        QTRY_COMPARE(window.knowledge()->text(),
+                     QStringLiteral("Known 1 / 45 (due for review 1, weak 1, not yet seen 42)"));
+        QVERIFY(legendSays(QStringLiteral("Due for review")));
+        QVERIFY(CellOf(window, 5, 3)->toolTip().contains(QStringLiteral("last met")));
+        ShowLanguage(Language::chinese());
+        QTRY_VERIFY(legendSays(QStringLiteral("该复习了")));
+    }
+
     void coloursMeanWhatTheReadmeSays() {
         TempFolder folder;
         const auto file = folder.path() / "practice.sqlite3";
@@ -129,13 +188,16 @@ class ReportWindowTest : public QObject {
             const char* meaning;
             int leastHue, mostHue; // degrees, -1 for no hue at all
         };
-        for (const Expected& e : {Expected{3, 4, "green: met every time", 80, 160},
-                                  Expected{1, 6, "yellow: sometimes missed", 40, 65},
-                                  Expected{2, 5, "red: mostly missed", 0, 25},
-                                  Expected{9, 1, "grey: not practised yet", -1, -1}}) {
+        for (const Expected& e :
+             {Expected{3, 4, "green: known", 80, 160}, Expected{1, 6, "amber: weak", 25, 55},
+              Expected{2, 5, "amber: weak", 25, 55}, Expected{9, 1, "grey: not yet seen", -1, -1},
+              Expected{0, 0, "blue: due for review", 190, 240}}) {
             const QTableWidgetItem* item = CellOf(window, e.first, e.second);
-            QVERIFY2(item != nullptr, e.meaning);
-            const QColor colour = item->background().color().toHsv();
+            // This record has no fact due: the due colour is read from the window's own choice.
+            QVERIFY2(item != nullptr || e.first == 0, e.meaning);
+            const QColor colour = (item != nullptr ? item->background().color()
+                                                   : ReportWindow::colourOf(FactState::Due))
+                                      .toHsv();
             const QString seen = QStringLiteral("%1: hue %2, saturation %3")
                                      .arg(QString::fromUtf8(e.meaning))
                                      .arg(colour.hsvHue())
