@@ -27,11 +27,11 @@ namespace pondwise {
 
 // The model's parameters: the ranges its hypotheses about a fact span. A child's facts differ
 // (7+5 is harder than 2+1 for most), so each fact's own meetings decide, by Bayes' rule, which
-// hypotheses fit it; before any meeting every hypothesis weighs alike. The ranges are wide round
-// figures around what the spaced-repetition literature reports for young learners: a half-life
-// of hours to days after the first meeting that grows by a third to double at each one (Settles
-// and Meeder 2016; Anki's FSRS fits the same growth as its stability factor), and a meeting that
-// takes away a tenth to two thirds of the chance of a miss.
+// hypotheses fit it; before them, the child's other facts do (ChildPrior). The ranges are wide
+// round figures around what the spaced-repetition literature reports for young learners: a
+// half-life of hours to days after the first meeting that grows by a tenth to four fifths at
+// each one (Settles and Meeder 2016; Anki's FSRS fits the same growth as its stability factor),
+// and a meeting that takes away a tenth to seven tenths of the chance of a miss.
 struct MemoryParameters {
     std::vector<double> firstMiss{0.1, 0.3, 0.5, 0.7, 0.9};
     std::vector<double> learn{0.3, 0.5, 0.7, 0.9};
