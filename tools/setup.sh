@@ -14,6 +14,9 @@ packages=(
   libfontconfig-dev
   # the practice record
   libsqlite3-dev
+  # a school's practice record on a PostgreSQL server: the C++ client (it brings libpq), and a
+  # private server with a test CA for the tests
+  libpqxx-dev postgresql-15 openssl
   # tests and benchmarks; zlib reads the compressed golden traces of the game
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   # fuzzing the leaderboard reader
