@@ -9,8 +9,13 @@ namespace {
 constexpr double kDayMs = 24.0 * 3600.0 * 1000.0;
 // A hypothesis never foretells an outcome as certain: a slip or a lucky guess happens.
 constexpr double kSlip = 0.02;
-// The share of the even prior kept in a child's prior.
-constexpr double kEvenShare = 0.2;
+// The share of the even prior kept in a child's prior, so that no hypothesis is ever ruled out
+// for a fact not yet met.
+constexpr double kEvenShare = 0.02;
+// A child's prior is the mean of the facts' fits, each read in the light of the prior before:
+// rounds of expectation-maximisation, after which the child's facts settle on how this child
+// learns and forgets (most of the way there in a handful of rounds).
+constexpr int kPriorRounds = 10;
 
 double DaysBetween(std::int64_t fromMs, std::int64_t toMs) {
     return static_cast<double>(std::max<std::int64_t>(0, toMs - fromMs)) / kDayMs;
@@ -33,8 +38,8 @@ FactEstimate::FactEstimate(const MemoryParameters& parameters) {
     }
 }
 
-double FactEstimate::weighted(const ChildPrior* prior,
-                              const std::function<double(const Hypothesis&)>& value) const {
+template <typename Value>
+double FactEstimate::weighted(const ChildPrior* prior, const Value& value) const {
     const bool usePrior = prior != nullptr && prior->size() == hypotheses_.size();
     double sum = 0;
     double total = 0;
@@ -93,18 +98,21 @@ std::vector<double> FactEstimate::fit(const ChildPrior* prior) const {
 }
 
 ChildPrior PriorOf(const std::vector<const FactEstimate*>& met) {
-    const std::size_t size = FactEstimate().fit().size();
-    ChildPrior prior(size, 0.0);
-    for (const FactEstimate* estimate : met) {
-        const std::vector<double> fit = estimate->fit();
-        for (std::size_t i = 0; i < size; ++i) {
-            prior[i] += fit[i];
-        }
-    }
+    const std::size_t size = met.empty() ? FactEstimate().fit().size() : met.front()->fit().size();
     const double even = 1.0 / static_cast<double>(size);
+    ChildPrior prior(size, even);
     const auto facts = static_cast<double>(met.size());
-    for (double& p : prior) {
-        p = facts > 0 ? kEvenShare * even + (1.0 - kEvenShare) * p / facts : even;
+    for (int round = 0; round < kPriorRounds && !met.empty(); ++round) {
+        ChildPrior pooled(size, 0.0);
+        for (const FactEstimate* estimate : met) {
+            const std::vector<double> fit = estimate->fit(&prior);
+            for (std::size_t i = 0; i < size; ++i) {
+                pooled[i] += fit[i];
+            }
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            prior[i] = kEvenShare * even + (1.0 - kEvenShare) * pooled[i] / facts;
+        }
     }
     return prior;
 }

@@ -18,25 +18,27 @@
 // A landing whose mother was not on the board is not a meeting and tells nothing.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pondwise {
 
-// The model's parameters: the ranges its hypotheses about a fact span. A child's facts differ
+// The model's parameters: the values its hypotheses about a fact span. A child's facts differ
 // (7+5 is harder than 2+1 for most), so each fact's own meetings decide, by Bayes' rule, which
 // hypotheses fit it; before them, the child's other facts do (ChildPrior). The ranges are wide
 // round figures around what the spaced-repetition literature reports for young learners: a
-// half-life of hours to days after the first meeting that grows by a tenth to four fifths at
-// each one (Settles and Meeder 2016; Anki's FSRS fits the same growth as its stability factor),
-// and a meeting that takes away a tenth to seven tenths of the chance of a miss.
+// half-life from under two hours to over a week after the first meeting, growing by a twentieth
+// to double at each one (Settles and Meeder 2016; Anki's FSRS fits the same growth as its
+// stability factor), and a meeting that takes away a tenth to seven tenths of the chance of a
+// miss. The steps are fine enough that a child's prior can settle near how that child truly
+// learns: a coarser grid, of four or five values a side, mixes values on either side of it and
+// misjudges how a fact met many times fades.
 struct MemoryParameters {
-    std::vector<double> firstMiss{0.1, 0.3, 0.5, 0.7, 0.9};
-    std::vector<double> learn{0.3, 0.5, 0.7, 0.9};
-    std::vector<double> halfLifeDays{0.15, 0.5, 1.5, 5.0};
-    std::vector<double> halfLifeGain{1.1, 1.4, 1.8};
+    std::vector<double> firstMiss{0.1, 0.25, 0.4, 0.55, 0.7, 0.85};
+    std::vector<double> learn{0.3, 0.45, 0.6, 0.75, 0.9};
+    std::vector<double> halfLifeDays{0.07, 0.15, 0.35, 0.8, 1.8, 4.0, 9.0};
+    std::vector<double> halfLifeGain{1.05, 1.2, 1.4, 1.65, 2.0};
 };
 
 // A fact is known while its estimated chance of being found is at least this.
@@ -82,8 +84,8 @@ class FactEstimate {
         double likelihood;
         [[nodiscard]] double missAt(double daysSince) const;
     };
-    [[nodiscard]] double weighted(const ChildPrior* prior,
-                                  const std::function<double(const Hypothesis&)>& value) const;
+    template <typename Value>
+    [[nodiscard]] double weighted(const ChildPrior* prior, const Value& value) const;
     std::vector<Hypothesis> hypotheses_;
     std::optional<std::int64_t> lastMetMs_;
 };
@@ -94,8 +96,9 @@ struct FactMeetings {
     std::vector<FactMeeting> oldestFirst;
 };
 
-// The child's prior from the estimates of the facts it has met: their fits averaged, with a share
-// of the even prior kept so that no hypothesis is ever ruled out for a fact not yet met.
+// The child's prior from the estimates of the facts it has met: their fits pooled, each read in
+// the light of the pooled fits before, with a share of the even prior kept so that no hypothesis
+// is ever ruled out for a fact not yet met.
 ChildPrior PriorOf(const std::vector<const FactEstimate*>& met);
 
 // The estimate of a fact from its whole history.

@@ -1,7 +1,6 @@
 #include "WeightedChooser.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace pondwise {
 
@@ -53,12 +52,19 @@ void WeightedChooser::noteLanding(const std::array<LandedTadpole, 2>& tadpoles,
 
 // A fact is drawn with its estimated chance of a miss now; a fact not yet seen with the chance a
 // new fact has, which is high beside the facts learnt, so that new facts come in early on and
-// then as the others are learnt.
+// then as the others are learnt, but not while many in play are still mostly missed.
 void WeightedChooser::weigh() {
     weights_.clear();
+    int struggling = 0;
     for (const std::string& q : questions_) {
         const auto found = missNow_.find(q);
-        const double miss = found != missNow_.end() ? found->second : newFactMiss_;
+        struggling += found != missNow_.end() && found->second >= drill::kStrugglingMiss;
+    }
+    // A child who misses many of the facts in play gets no new ones until some are found.
+    const double unseen = struggling >= drill::kStrugglingAtOnce ? drill::kFloor : newFactMiss_;
+    for (const std::string& q : questions_) {
+        const auto found = missNow_.find(q);
+        const double miss = found != missNow_.end() ? found->second : unseen;
         weights_.push_back(std::max(drill::kFloor, miss));
     }
     CapShares(weights_);

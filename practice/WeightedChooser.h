@@ -16,9 +16,9 @@ namespace pondwise {
 // The weak-facts drill. Prepared when a game starts, from the game's loaded set and every meeting
 // of the child's record, it estimates each fact's memory (MemoryModel.h) and draws each fact in
 // proportion to the estimated chance that the child misses it now: a missed fact comes back
-// within the same game, a known one when its estimate has faded. No fact takes more than about a
-// quarter of the draws. A game whose set is not the one prepared (or a set of one item) is drawn
-// uniformly.
+// within the same game, a known one when its estimate has faded, and new facts wait while many
+// in play are mostly missed. No fact takes more than about a quarter of the draws. A game whose set
+// is not the one prepared (or a set of one item) is drawn uniformly.
 class WeightedChooser : public QuestionChooser {
   public:
     void prepare(const GameState& state, const std::vector<FactMeetings>& record,
@@ -59,6 +59,9 @@ namespace drill {
 // The least weight of a fact in play: a known fact still turns up now and then.
 constexpr double kFloor = 0.02;
 constexpr double kLargestShare = 0.25;
+// While this many facts in play are more likely missed than found, the unseen ones wait.
+constexpr double kStrugglingMiss = 0.5;
+constexpr int kStrugglingAtOnce = 6;
 } // namespace drill
 
 // Weights brought down so that no one fact takes more than about a quarter of the draws while

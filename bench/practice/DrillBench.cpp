@@ -12,7 +12,7 @@
 //   missN    the mean true chance of a miss over children and facts at the start of game N
 // and the drill's calibration: the mean gap between its estimate of a fact's chance of a miss
 // (the memory model's, MemoryModel.h) and the true chance, over every fact met, at the start of
-// every game.
+// every game played until mastery (and at least the last reported game).
 #include "ChildModelFile.h"
 #include "Game.h"
 #include "MenuChoices.h"

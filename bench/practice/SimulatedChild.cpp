@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace pondwise::bench {
 
@@ -68,14 +67,6 @@ class OracleChooser : public QuestionChooser {
     std::int64_t weighedAtMs_ = -1;
     std::vector<double> cumulative_;
 };
-
-// What the practice record keeps of a meeting, as the drill reads it back at the next game.
-void Record(std::map<std::string, FactMeetings>& record, const LandedTadpole& tadpole,
-            std::int64_t nowMs) {
-    FactMeetings& fact = record[tadpole.question];
-    fact.question = tadpole.question;
-    fact.oldestFirst.push_back({nowMs, tadpole.outcome == FactOutcome::Met});
-}
 
 } // namespace
 
@@ -165,7 +156,6 @@ ChildRun PlayChild(const ChildModel& model, const GameState& state, Draw draw, s
     QuestionChooser* chooser = draw == Draw::Drill    ? static_cast<QuestionChooser*>(&drill)
                                : draw == Draw::Oracle ? &oracle
                                                       : nullptr;
-    std::map<std::string, FactMeetings> record;
     ChildRun run;
     int landings = 0;
     for (int game = 1; game <= model.games; ++game) {
@@ -178,14 +168,13 @@ ChildRun PlayChild(const ChildModel& model, const GameState& state, Draw draw, s
                 run.meanMissAtGame[r] = child.meanMissChance(now);
             }
         }
+        // Every figure is known once the child is there and the last game reported has begun.
+        if (run.landingsToMastery && game > kReportedGames.back()) {
+            break;
+        }
         if (draw == Draw::Drill) {
-            std::vector<FactMeetings> histories;
-            histories.reserve(record.size());
-            for (const auto& [question, history] : record) {
-                histories.push_back(history);
-            }
             if (game == 1) {
-                drill.prepare(state, histories, now);
+                drill.prepare(state, {}, now); // a child new to the game: nothing recorded yet
             } else {
                 // The drill has noted every meeting since: the same as reading the record anew.
                 drill.resume(now);
@@ -198,8 +187,6 @@ ChildRun PlayChild(const ChildModel& model, const GameState& state, Draw draw, s
                     ++run.calibrationReadings;
                 }
             }
-        } else if (run.landingsToMastery && game > kReportedGames.back()) {
-            break;
         }
         for (int landing = 0; landing < model.landingsPerGame; ++landing) {
             now += kLandingGapMs;
@@ -222,9 +209,6 @@ ChildRun PlayChild(const ChildModel& model, const GameState& state, Draw draw, s
                 }
                 const bool missed = child.facts()[factOfItem[drawn[t]]].meet(now, missDraw);
                 pair[t].outcome = missed ? FactOutcome::Missed : FactOutcome::Met;
-                if (draw == Draw::Drill) {
-                    Record(record, pair[t], now);
-                }
             }
             if (draw == Draw::Drill) {
                 drill.noteLanding(pair, now);

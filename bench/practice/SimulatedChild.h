@@ -99,9 +99,9 @@ struct ChildRun {
     int calibrationReadings = 0;
 };
 
-// One child (`seed`) playing up to the model's games of the loaded set `state`. Only a drill run
-// plays every game, for its calibration; the others stop once mastery and the last reported
-// game are behind them.
+// One child (`seed`) playing up to the model's games of the loaded set `state`, stopping once
+// mastery and the last reported game are behind them: the games after tell nothing more, and
+// the drill's calibration is judged over the games where its estimates decide something.
 ChildRun PlayChild(const ChildModel& model, const GameState& state, Draw draw, std::uint32_t seed);
 
 } // namespace pondwise::bench

@@ -137,6 +137,41 @@ TEST(DrillTest, DrawsFollowTheWeights) {
     EXPECT_GT(drawn[5], 2 * drawn[1]);
 }
 
+// New facts come in a few at a time: while many facts in play are mostly missed, the unseen ones
+// wait; once fewer are, an unseen fact is drawn about as often as a fact missed.
+TEST(DrillTest, AnUnseenFactWaitsWhileManyAreMissed) {
+    const GameState state = LoadedDemoSet();
+    ASSERT_EQ(state.QuestionCount, 9);
+    struct Row {
+        int missedFacts;
+        bool unseenWait;
+    };
+    for (const Row row :
+         {Row{drill::kStrugglingAtOnce, true}, Row{drill::kStrugglingAtOnce - 1, false}}) {
+        std::vector<FactMeetings> record;
+        for (int i = 0; i < row.missedFacts; ++i) {
+            record.push_back(Met(state.Questions[static_cast<std::size_t>(i)].c_str(),
+                                 {{0.01, false}, {0.005, false}, {0, false}}));
+        }
+        WeightedChooser chooser;
+        chooser.prepare(state, record, kNow);
+        testing::VirtualPlatform platform(11);
+        int unseenDrawn = 0;
+        int missedDrawn = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const int item = chooser.Choose(state, platform);
+            (item < row.missedFacts ? missedDrawn : unseenDrawn) += 1;
+        }
+        const double perUnseen = unseenDrawn / static_cast<double>(9 - row.missedFacts);
+        const double perMissed = missedDrawn / static_cast<double>(row.missedFacts);
+        if (row.unseenWait) {
+            EXPECT_LT(perUnseen, 0.1 * perMissed) << row.missedFacts << " facts missed";
+        } else {
+            EXPECT_GT(perUnseen, 0.5 * perMissed) << row.missedFacts << " facts missed";
+        }
+    }
+}
+
 // A fact known a while ago and not met since comes back, more often than one found lately.
 TEST(DrillTest, AFactWhoseMemoryFadedComesBack) {
     const GameState state = LoadedDemoSet();
