@@ -3,6 +3,7 @@
 #include "RecordSchema.h"
 #include "SqliteStatement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <sqlite3.h>
@@ -39,7 +40,8 @@ bool IsBusy(int code) {
 
 } // namespace
 
-PracticeStore::PracticeStore(std::filesystem::path file) : file_(std::move(file)) {}
+PracticeStore::PracticeStore(std::filesystem::path file, NetworkFolderCheck onNetwork)
+    : file_(std::move(file)), onNetwork_(onNetwork) {}
 
 PracticeStore::~PracticeStore() {
     close();
@@ -53,7 +55,7 @@ void PracticeStore::close() {
     if (db_ == nullptr) {
         return;
     }
-    if (!readOnly_ && problemKind_ != RecordProblem::Damaged &&
+    if (!readOnly_ && !network_ && problemKind_ != RecordProblem::Damaged &&
         sqlite3_db_readonly(db_, "main") == 0) {
         // Everything into the record and the -wal emptied, even while another program still
         // has the record open; the last to close removes the -wal and -shm.
@@ -117,6 +119,7 @@ bool PracticeStore::openOnce(RecordCheck check) {
                             error.message());
     }
     opened_ = ResolveRecordFolder(file_);
+    network_ = onNetwork_(opened_.parent_path());
     if (!isOpenable()) {
         return false;
     }
@@ -164,11 +167,11 @@ bool PracticeStore::openOnce(RecordCheck check) {
 }
 
 bool PracticeStore::isOpenable() {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    const auto openable = [this](const char* suffix) {
         const std::filesystem::path file = WithSuffix(opened_, suffix);
         struct stat status {};
         if (::lstat(file.c_str(), &status) != 0) {
-            continue; // made anew
+            return true; // made anew
         }
         if (S_ISLNK(status.st_mode)) {
             return failWith(RecordProblem::Link,
@@ -178,8 +181,9 @@ bool PracticeStore::isOpenable() {
         if (!S_ISREG(status.st_mode)) {
             return failWith(RecordProblem::NotAFile, file.string() + " is not a regular file");
         }
-    }
-    return true;
+        return true;
+    };
+    return openable("") && std::all_of(kSideFiles.begin(), kSideFiles.end(), openable);
 }
 
 bool PracticeStore::openFile() {
@@ -208,11 +212,8 @@ bool PracticeStore::prepareSchema() {
         readOnly_ = true;
         return true;
     }
-    // WAL lets the report read while a game writes, and two programs record side by side.
-    // NORMAL keeps every committed landing through a crash of the program.
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK) {
-        return fail("cannot use " + file_.string());
+    if (!chooseJournal()) {
+        return false;
     }
     const SchemaOutcome prepared = PrepareRecordSchema(db_);
     switch (prepared.result) {
@@ -228,6 +229,37 @@ bool PracticeStore::prepareSchema() {
              "cannot prepare " + file_.string() + ": " + prepared.message);
     failedWith_ = prepared.code;
     return false;
+}
+
+bool PracticeStore::chooseJournal() {
+    if (!network_) {
+        // WAL lets the report read while a game writes, and two programs record side by side.
+        // NORMAL keeps every committed landing through a crash of the program.
+        if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
+                         nullptr, nullptr) != SQLITE_OK) {
+            return fail("cannot use " + file_.string());
+        }
+        return true;
+    }
+    // The log's index is memory shared by the programs of one machine: another machine writing
+    // the same record would never see it. A rollback journal is held by the file server's locks.
+    // A record made in WAL mode has its -wal replayed here, as the mode changes: the guard has
+    // judged that log on a copy already. The change takes the file for itself without asking
+    // the busy handler: another program holding the record then is waited for as `open` waits.
+    SqliteStatement mode(db_, "PRAGMA journal_mode=DELETE");
+    if (mode.step() != SQLITE_ROW) {
+        return fail("cannot use " + file_.string());
+    }
+    if (mode.text(0) != "delete") {
+        return failWith(RecordProblem::Other, "cannot leave " + mode.text(0) + " mode in " +
+                                                  file_.string() + " on a network folder");
+    }
+    // FULL: a journal kept only as far as NORMAL writes it loses committed landings when the
+    // machine stops.
+    if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("cannot use " + file_.string());
+    }
+    return true;
 }
 
 bool PracticeStore::openForReading() {

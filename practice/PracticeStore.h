@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilesystemKind.h"
 #include "RecordAccess.h"
 #include "RecordGuard.h"
 
@@ -45,17 +46,20 @@ class SqliteStatement;
 // between landings keeps everything written before. Closing it leaves the one file alone,
 // without a -wal beside it, so that a copy of that file is a whole backup. Opening and
 // checking the file is here; the games, the children and the report's reads each have a file
-// of their own.
+// of their own. In a folder on a network file system the record keeps a rollback journal
+// instead of a write-ahead log, as SQLite's log works only among the programs of one machine.
 class PracticeStore : public RecordAccess {
   public:
-    explicit PracticeStore(std::filesystem::path file);
+    // `onNetwork` tells whether the record's folder is on a network file system.
+    explicit PracticeStore(std::filesystem::path file,
+                           NetworkFolderCheck onNetwork = IsOnNetworkFilesystem);
     ~PracticeStore() override;
     PracticeStore(const PracticeStore&) = delete;
     PracticeStore& operator=(const PracticeStore&) = delete;
 
     // Opens the file, making it and its folder when missing; links above it are followed, the
     // record and its side files are never. A file that is not a database of ours, or is
-    // damaged, is moved aside whole, with its -wal and -shm, before anything is written to it,
+    // damaged, is moved aside whole, with its side files, before anything is written to it,
     // and a new one is started; a -wal that is not the record's own is moved aside with a copy
     // of the record, and the record goes on without it. False when it cannot be opened at all;
     // `problem()` then says why. A record that cannot be written (its rights, a full disk)
@@ -65,7 +69,8 @@ class PracticeStore : public RecordAccess {
     [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
     // Open, and new games can be written to it.
     [[nodiscard]] bool canWrite() const;
-    // Leaves the one file, its -wal emptied when this was the last connection.
+    // Leaves the one file, its -wal emptied when this was the last connection (a rollback
+    // journal is gone at each commit).
     void close();
     [[nodiscard]] const std::string& problem() const { return problem_; }
     // What kind of problem the last failure (or the opening) was: None when all is well.
@@ -115,6 +120,8 @@ class PracticeStore : public RecordAccess {
     bool isOpenable();
     bool openFile();
     bool prepareSchema();
+    // The log or journal that suits the record's folder.
+    bool chooseJournal();
     // Opens what can be read of a record that cannot be written, keeping the reason.
     bool openForReading();
     // Runs a statement that writes: whether it changed a row; a failure sets `problem()`.
@@ -126,6 +133,9 @@ class PracticeStore : public RecordAccess {
     std::filesystem::path file_;
     // The file as opened: its folder's links followed.
     std::filesystem::path opened_;
+    NetworkFolderCheck onNetwork_;
+    // The folder is on a network file system: the record keeps a rollback journal.
+    bool network_ = false;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     std::string problem_;

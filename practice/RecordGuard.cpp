@@ -2,6 +2,7 @@
 
 #include "RecordSchema.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -140,13 +141,11 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
     const std::string stem = file.filename().string() + ".damaged-" + StampNow();
     std::filesystem::path aside = file.parent_path() / stem;
     const auto taken = [](const std::filesystem::path& name) {
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            if (std::filesystem::symlink_status(WithSuffix(name, suffix)).type() !=
-                std::filesystem::file_type::not_found) {
-                return true;
-            }
-        }
-        return false;
+        const auto there = [&name](const char* suffix) {
+            return std::filesystem::symlink_status(WithSuffix(name, suffix)).type() !=
+                   std::filesystem::file_type::not_found;
+        };
+        return there("") || std::any_of(kSideFiles.begin(), kSideFiles.end(), there);
     };
     for (int n = 2; taken(aside); ++n) {
         aside = file.parent_path() / (stem + "-" + std::to_string(n));
@@ -154,9 +153,11 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
     return aside;
 }
 
-void MoveSideFiles(const std::filesystem::path& file, const std::filesystem::path& aside) {
+template <std::size_t N>
+void MoveSideFiles(const std::filesystem::path& file, const std::filesystem::path& aside,
+                   const std::array<const char*, N>& suffixes) {
     std::error_code error;
-    for (const char* suffix : kSideFiles) {
+    for (const char* suffix : suffixes) {
         if (std::filesystem::symlink_status(WithSuffix(file, suffix)).type() !=
             std::filesystem::file_type::not_found) {
             std::filesystem::rename(WithSuffix(file, suffix), WithSuffix(aside, suffix), error);
@@ -224,20 +225,23 @@ RecordJudgement JudgeRecord(const std::filesystem::path& file, bool thorough) {
         return alone.verdict == RecordJudgement::PutAside ? alone : withLog;
     }
     // No log to doubt, or one a running program has replayed already: the record is read
-    // through SQLite's locks, as that program writes it.
-    std::array<bool, kSideFiles.size()> sideFileWasThere{};
-    for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+    // through SQLite's locks, as that program writes it. A journal left by a crash is played
+    // back by this look, as SQLite would at any opening: it holds the record's own pages as they
+    // were before the write that was cut short.
+    std::array<bool, kLogFiles.size()> sideFileWasThere{};
+    for (std::size_t i = 0; i < kLogFiles.size(); ++i) {
         sideFileWasThere[i] = std::filesystem::exists(
-            std::filesystem::symlink_status(WithSuffix(file, kSideFiles[i])));
+            std::filesystem::symlink_status(WithSuffix(file, kLogFiles[i])));
     }
     const RecordJudgement judged =
         LookThrough(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, thorough, true);
     if (judged.verdict != RecordJudgement::Sound) {
         // Side files this look made are empty or an index: what is kept, or left alone, is
-        // what was there.
-        for (std::size_t i = 0; i < kSideFiles.size(); ++i) {
+        // what was there. A journal is never made by a look, and one that appeared meanwhile is
+        // another program's write under way.
+        for (std::size_t i = 0; i < kLogFiles.size(); ++i) {
             if (!sideFileWasThere[i]) {
-                ::unlink(WithSuffix(file, kSideFiles[i]).c_str());
+                ::unlink(WithSuffix(file, kLogFiles[i]).c_str());
             }
         }
     }
@@ -253,7 +257,7 @@ std::optional<std::filesystem::path> MoveRecordAside(const std::filesystem::path
         error = "cannot move " + file.string() + " aside: " + failed.message();
         return std::nullopt;
     }
-    MoveSideFiles(file, aside);
+    MoveSideFiles(file, aside, kSideFiles);
     return aside;
 }
 
@@ -270,7 +274,8 @@ std::optional<std::filesystem::path> MoveLogAside(const std::filesystem::path& f
         error = "cannot keep a copy of " + file.string() + ": " + failed.message();
         return std::nullopt;
     }
-    MoveSideFiles(file, aside);
+    // The journal stays: it is the record's own, and the record goes on.
+    MoveSideFiles(file, aside, kLogFiles);
     return aside;
 }
 

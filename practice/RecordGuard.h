@@ -7,8 +7,12 @@
 
 namespace pondwise {
 
-// The files SQLite keeps beside a record: its write-ahead log and that log's index.
-constexpr std::array<const char*, 2> kSideFiles{"-wal", "-shm"};
+// The write-ahead log beside a record and that log's index.
+constexpr std::array<const char*, 2> kLogFiles{"-wal", "-shm"};
+// Every file SQLite keeps beside a record: the log and its index, and the rollback journal of a
+// write that a crash cut short, which SQLite plays back at the next opening. They go wherever
+// the record goes.
+constexpr std::array<const char*, 3> kSideFiles{"-wal", "-shm", "-journal"};
 
 std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix);
 
@@ -61,8 +65,8 @@ bool OtherProgramHasRecordOpen(const std::filesystem::path& file);
 // `error` set.
 std::optional<std::filesystem::path> MoveRecordAside(const std::filesystem::path& file,
                                                      std::string& error);
-// Keeps the record as found beside it, the copy holding the record's bytes and the side files
-// moved with it, so that the record itself goes on without the log.
+// Keeps the record as found beside it, the copy holding the record's bytes and its log moved
+// with it, so that the record itself goes on without the log (and with its journal, if any).
 std::optional<std::filesystem::path> MoveLogAside(const std::filesystem::path& file,
                                                   std::string& error);
 
