@@ -8,8 +8,10 @@
 #   6-scale2-during-game.png  the game at twice the pixel density
 #   7-practice-report.png     the parents' practice report after a few seeded games
 #   8-report-two-children.png the report of a second child, who plays with 多练薄弱题 on
+#   9-report-due.png          the report of facts learnt five weeks ago: due for review
 #   en-1-menu.png, en-2-during-game.png, en-3-leaderboard.png, en-4-rules.png,
-#   en-5-practice-report.png  the same windows in English, the language of an en_US system
+#   en-5-practice-report.png, en-6-report-due.png
+#                             the same windows in English, the language of an en_US system
 # Without an X display it starts a private Xvfb. The program runs from a temporary copy, so its
 # leaderboard files never land in the build folder, and its practice record and settings stay in
 # that copy's folder too.
@@ -23,7 +25,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 out=build/screenshots
 mkdir -p "$out"
-cmake --build --preset dev --target pondwise practice_seed >/dev/null
+cmake --build --preset dev --target pondwise practice_seed practice_seed_faded >/dev/null
 
 work=$(mktemp -d)
 pid=""
@@ -135,6 +137,10 @@ shoot_report 练习报告 7-practice-report
 # A sister added, with the weak-facts drill on for her games: the report opens on her.
 build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 6 妹妹 >/dev/null
 shoot_report 练习报告 8-report-two-children
+# Facts known five weeks ago and not met since.
+rm -rf "$XDG_DATA_HOME"
+build/dev/bench/practice/practice_seed_faded "$XDG_DATA_HOME/pondwise/practice.sqlite3" >/dev/null
+shoot_report 练习报告 9-report-due
 
 # The same windows in English.
 game_locale=en_US.UTF-8
@@ -166,4 +172,7 @@ stop_game_window
 rm -rf "$XDG_DATA_HOME"
 build/dev/bench/practice/practice_seed "$XDG_DATA_HOME/pondwise/practice.sqlite3" 8 5 >/dev/null
 shoot_report 'Practice report' en-5-practice-report
+rm -rf "$XDG_DATA_HOME"
+build/dev/bench/practice/practice_seed_faded "$XDG_DATA_HOME/pondwise/practice.sqlite3" >/dev/null
+shoot_report 'Practice report' en-6-report-due
 echo "Screenshots in $out/"
