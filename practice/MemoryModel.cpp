@@ -9,9 +9,10 @@ namespace {
 constexpr double kDayMs = 24.0 * 3600.0 * 1000.0;
 // A hypothesis never foretells an outcome as certain: a slip or a lucky guess happens.
 constexpr double kSlip = 0.02;
-// The share of the even prior kept in a child's prior, so that no hypothesis is ever ruled out
-// for a fact not yet met.
-constexpr double kEvenShare = 0.02;
+// The least share of the even prior kept in a child's prior, so that no hypothesis is ever ruled
+// out for a fact not yet met. A child who has met few facts keeps more of it: a handful of facts
+// tell little about how all the others will go.
+constexpr double kLeastEvenShare = 0.02;
 // A child's prior is the mean of the facts' fits, each read in the light of the prior before:
 // rounds of expectation-maximisation, after which the child's facts settle on how this child
 // learns and forgets (most of the way there in a handful of rounds).
@@ -102,6 +103,7 @@ ChildPrior PriorOf(const std::vector<const FactEstimate*>& met) {
     const double even = 1.0 / static_cast<double>(size);
     ChildPrior prior(size, even);
     const auto facts = static_cast<double>(met.size());
+    const double evenShare = std::max(kLeastEvenShare, 1.0 / (facts + 1.0));
     for (int round = 0; round < kPriorRounds && !met.empty(); ++round) {
         ChildPrior pooled(size, 0.0);
         for (const FactEstimate* estimate : met) {
@@ -111,7 +113,7 @@ ChildPrior PriorOf(const std::vector<const FactEstimate*>& met) {
             }
         }
         for (std::size_t i = 0; i < size; ++i) {
-            prior[i] = kEvenShare * even + (1.0 - kEvenShare) * pooled[i] / facts;
+            prior[i] = evenShare * even + (1.0 - evenShare) * pooled[i] / facts;
         }
     }
     return prior;
