@@ -150,8 +150,10 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
 fi
 
+# From the work folder: under root, the caller's folder (a build under /root) may be closed to
+# nobody.
 run_server_side() {
-    "${as_server[@]}" "$@"
+    (cd "$work" && "${as_server[@]}" "$@")
 }
 
 if ! run_server_side "$bindir/initdb" -D "$data" -U postgres --auth=scram-sha-256 \
@@ -191,7 +193,8 @@ answers() {
 start_server() {
     local deadline
     port=$((20000 + RANDOM % 40000))
-    "${as_server[@]}" --pdeathsig INT -- "$bindir/postgres" -D "$data" -p "$port" >>"$log" 2>&1 &
+    (cd "$work" && exec "${as_server[@]}" --pdeathsig INT -- "$bindir/postgres" -D "$data" \
+        -p "$port") >>"$log" 2>&1 &
     server_pid=$!
     deadline=$((SECONDS + 30))
     until answers; do
@@ -248,7 +251,7 @@ superuser_psql() {
 }
 make_class_database() {
     superuser_psql -d postgres -c "CREATE DATABASE class_test" &&
-        superuser_psql -d class_test -f "$schema" &&
+        superuser_psql -d class_test <"$schema" &&
         superuser_psql -d class_test -v pupil_password="$pupil_password" \
             -v teacher_password="$teacher_password" <<'EOF'
 CREATE ROLE test_pupil LOGIN PASSWORD :'pupil_password' IN ROLE pondwise_pupil;
