@@ -1,0 +1,319 @@
+#include "GameOutbox.h"
+
+#include "SqliteStatement.h"
+
+#include <array>
+#include <random>
+#include <sqlite3.h>
+
+namespace pondwise {
+namespace {
+
+constexpr const char* kFileName = "outbox.sqlite3";
+// The outbox's own layout, kept in user_version: a newer one is never written by this program.
+constexpr int kOutboxVersion = 1;
+// Another program sending or adding at the same moment holds the file for a few milliseconds.
+constexpr int kBusyTimeoutMs = 5000;
+
+// `number` keeps the order in which games were added, so the oldest goes first.
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS games (
+    number INTEGER PRIMARY KEY AUTOINCREMENT,
+    id TEXT NOT NULL UNIQUE,
+    child_id INTEGER NOT NULL,
+    problem_set INTEGER NOT NULL,
+    level_offset INTEGER NOT NULL,
+    started_at_ms INTEGER NOT NULL,
+    ended_at_ms INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    finished INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS landings (
+    game_id TEXT NOT NULL,
+    seq INTEGER NOT NULL,
+    landed_at_ms INTEGER NOT NULL,
+    question TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    outcome INTEGER NOT NULL,
+    PRIMARY KEY (game_id, seq)
+);
+)";
+
+// Rolls back whatever the scope began and did not commit.
+class Transaction {
+  public:
+    explicit Transaction(sqlite3* db)
+        : db_(db),
+          begun_(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+    ~Transaction() {
+        if (begun_) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    [[nodiscard]] bool begun() const { return begun_; }
+    bool commit() {
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        begun_ = false;
+        return true;
+    }
+
+  private:
+    sqlite3* db_;
+    bool begun_;
+};
+
+} // namespace
+
+std::string NewGameId() {
+    // random_device reads the kernel's generator (getrandom or /dev/urandom) on Linux.
+    std::random_device source;
+    std::array<unsigned char, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const unsigned int word = source();
+        for (std::size_t j = 0; j < 4; ++j) {
+            bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
+        }
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
+    constexpr const char* kHex = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text += '-';
+        }
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0f];
+    }
+    return text;
+}
+
+GameOutbox::GameOutbox(std::filesystem::path folder, bool onNetwork)
+    : folder_(std::move(folder)), file_(folder_ / kFileName), onNetwork_(onNetwork) {}
+
+GameOutbox::~GameOutbox() {
+    const std::lock_guard lock(mutex_);
+    closeLocked();
+}
+
+void GameOutbox::closeLocked() {
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool GameOutbox::isOpen() const {
+    const std::lock_guard lock(mutex_);
+    return db_ != nullptr;
+}
+
+std::string GameOutbox::problem() const {
+    const std::lock_guard lock(mutex_);
+    return problem_;
+}
+
+bool GameOutbox::fail(const std::string& what) {
+    problem_ = db_ != nullptr ? what + ": " + sqlite3_errmsg(db_) : what;
+    return false;
+}
+
+bool GameOutbox::open() {
+    const std::lock_guard lock(mutex_);
+    if (db_ != nullptr) {
+        return true;
+    }
+    problem_.clear();
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error) {
+        return fail("cannot make the folder " + folder_.string() + ": " + error.message());
+    }
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        fail("cannot open " + file_.string());
+        closeLocked();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (!prepare()) {
+        closeLocked();
+        return false;
+    }
+    return true;
+}
+
+bool GameOutbox::prepare() {
+    // As the home record: WAL among the programs of one machine; a rollback journal, written
+    // through at every commit, where other machines share the folder and SQLite's log index
+    // would not be seen by them. FULL there, as a game lost from the outbox is lost for good.
+    // Each statement is finished within its own scope: a transaction is not committed while one
+    // is still stepping.
+    const bool journalChosen = [this] {
+        SqliteStatement mode(db_,
+                             onNetwork_ ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
+        return mode.step() == SQLITE_ROW && mode.text(0) == (onNetwork_ ? "delete" : "wal");
+    }();
+    if (!journalChosen) {
+        return fail("cannot choose the journal of " + file_.string());
+    }
+    const char* synchronous = onNetwork_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    if (sqlite3_exec(db_, synchronous, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("cannot use " + file_.string());
+    }
+    const std::optional<std::int64_t> version = [this]() -> std::optional<std::int64_t> {
+        SqliteStatement read(db_, "PRAGMA user_version");
+        if (read.step() != SQLITE_ROW) {
+            return std::nullopt;
+        }
+        return read.integer(0);
+    }();
+    if (!version) {
+        return fail("cannot read " + file_.string());
+    }
+    if (*version > kOutboxVersion) {
+        problem_ = file_.string() + " was written by a newer version of Pondwise";
+        return false;
+    }
+    Transaction transaction(db_);
+    if (!transaction.begun() ||
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA user_version=1", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !transaction.commit()) {
+        return fail("cannot prepare " + file_.string());
+    }
+    return true;
+}
+
+std::optional<std::string> GameOutbox::add(const OutboxGame& game) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        problem_ = "the outbox is not open";
+        return std::nullopt;
+    }
+    const std::string id = NewGameId();
+    Transaction transaction(db_);
+    if (!transaction.begun()) {
+        fail("cannot write " + file_.string());
+        return std::nullopt;
+    }
+    const auto added =
+        ChangeRows(db_,
+                   "INSERT INTO games (id, child_id, problem_set, level_offset, started_at_ms, "
+                   "ended_at_ms, score, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   [&](SqliteStatement& s) {
+                       s.bind(1, id)
+                           .bind(2, game.childId)
+                           .bind(3, std::int64_t{game.problemSet})
+                           .bind(4, std::int64_t{game.levelOffset})
+                           .bind(5, game.startedAtMs)
+                           .bind(6, game.endedAtMs)
+                           .bind(7, std::int64_t{game.score})
+                           .bind(8, std::int64_t{game.finished ? 1 : 0});
+                   });
+    if (added != 1) {
+        fail("cannot add a game to " + file_.string());
+        return std::nullopt;
+    }
+    SqliteStatement landing(db_, "INSERT INTO landings (game_id, seq, landed_at_ms, question, "
+                                 "answer, outcome) VALUES (?, ?, ?, ?, ?, ?)");
+    for (const OutboxLanding& l : game.landings) {
+        landing.reset();
+        landing.bind(1, id)
+            .bind(2, std::int64_t{l.seq})
+            .bind(3, l.landedAtMs)
+            .bind(4, l.question)
+            .bind(5, l.answer)
+            .bind(6, static_cast<std::int64_t>(l.outcome));
+        if (landing.step() != SQLITE_DONE) {
+            fail("cannot add a landing to " + file_.string());
+            return std::nullopt;
+        }
+    }
+    if (!transaction.commit()) {
+        fail("cannot write " + file_.string());
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::vector<OutboxGame> GameOutbox::waiting() {
+    const std::lock_guard lock(mutex_);
+    std::vector<OutboxGame> games;
+    if (db_ == nullptr) {
+        return games;
+    }
+    // One read transaction, so that a game removed by another program meanwhile is not read
+    // without its landings.
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail("cannot read " + file_.string());
+        return games;
+    }
+    {
+        SqliteStatement read(db_, "SELECT id, child_id, problem_set, level_offset, started_at_ms, "
+                                  "ended_at_ms, score, finished FROM games ORDER BY number");
+        while (read.step() == SQLITE_ROW) {
+            OutboxGame game;
+            game.id = read.text(0);
+            game.childId = read.integer(1);
+            game.problemSet = static_cast<int>(read.integer(2));
+            game.levelOffset = static_cast<int>(read.integer(3));
+            game.startedAtMs = read.integer(4);
+            game.endedAtMs = read.integer(5);
+            game.score = static_cast<std::int32_t>(read.integer(6));
+            game.finished = read.integer(7) != 0;
+            games.push_back(std::move(game));
+        }
+        SqliteStatement landings(db_, "SELECT seq, landed_at_ms, question, answer, outcome FROM "
+                                      "landings WHERE game_id = ? ORDER BY seq");
+        for (OutboxGame& game : games) {
+            landings.reset();
+            landings.bind(1, game.id);
+            while (landings.step() == SQLITE_ROW) {
+                game.landings.push_back({static_cast<int>(landings.integer(0)), landings.integer(1),
+                                         landings.text(2), landings.text(3),
+                                         static_cast<FactOutcome>(landings.integer(4))});
+            }
+        }
+    }
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    return games;
+}
+
+bool GameOutbox::sent(const std::string& id) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        problem_ = "the outbox is not open";
+        return false;
+    }
+    Transaction transaction(db_);
+    const auto bindId = [&](SqliteStatement& s) { s.bind(1, id); };
+    if (!transaction.begun() ||
+        !ChangeRows(db_, "DELETE FROM landings WHERE game_id = ?", bindId).has_value() ||
+        !ChangeRows(db_, "DELETE FROM games WHERE id = ?", bindId).has_value() ||
+        !transaction.commit()) {
+        return fail("cannot remove a sent game from " + file_.string());
+    }
+    return true;
+}
+
+int GameOutbox::waitingCount() {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        return -1;
+    }
+    SqliteStatement count(db_, "SELECT count(*) FROM games");
+    if (count.step() != SQLITE_ROW) {
+        fail("cannot read " + file_.string());
+        return -1;
+    }
+    return static_cast<int>(count.integer(0));
+}
+
+} // namespace pondwise
