@@ -53,6 +53,257 @@
     </message>
 </context>
 <context>
+    <name>ClassOverview</name>
+    <message>
+        <source>孩子</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>题组</source>
+        <translation>Problem set</translation>
+    </message>
+    <message>
+        <source>已掌握</source>
+        <translation>Known</translation>
+    </message>
+    <message>
+        <source>该复习</source>
+        <translation>Due for review</translation>
+    </message>
+    <message>
+        <source>薄弱</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>还没见过</source>
+        <translation>Not yet seen</translation>
+    </message>
+    <message>
+        <source>上次玩</source>
+        <translation>Last played</translation>
+    </message>
+</context>
+<context>
+    <name>ClassWindow</name>
+    <message>
+        <source>连不上班级的服务器，或者连接断了。请检查网络，然后重新登录。</source>
+        <translation>The class's server cannot be reached, or the connection was lost. Check the network, then log in again.</translation>
+    </message>
+    <message>
+        <source>登录名或密码不对，或者这个登录不能打开这个班级。</source>
+        <translation>The login name or the password is wrong, or this login cannot open this class.</translation>
+    </message>
+    <message>
+        <source>服务器上的班级数据是本程序不认识的版本。请联系学校的管理员。</source>
+        <translation>The class's data on the server is of a version this program does not know. Please ask the school's administrator.</translation>
+    </message>
+    <message>
+        <source>这个登录只能查看班级。添加、改名和删除孩子需要老师的登录。</source>
+        <translation>This login can only look at the class. Adding, renaming and removing children needs a teacher's login.</translation>
+    </message>
+    <message>
+        <source>这个孩子已经不在服务器上了。</source>
+        <translation>This child is no longer on the server.</translation>
+    </message>
+    <message>
+        <source>请输入名字。空格、换行和其他看不见的字符不算。</source>
+        <translation>Please type a name. Spaces, line breaks and other invisible characters do not count.</translation>
+    </message>
+    <message>
+        <source>服务器没能完成这件事。</source>
+        <translation>The server could not do this.</translation>
+    </message>
+    <message>
+        <source>名字：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>删除孩子</source>
+        <translation>Remove child</translation>
+    </message>
+    <message>
+        <source>班级</source>
+        <translation>Class</translation>
+    </message>
+    <message>
+        <source>用老师的登录打开班级</source>
+        <translation>Open the class with a teacher's login</translation>
+    </message>
+    <message>
+        <source>登录名：</source>
+        <translation>Login name:</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>题组：</source>
+        <translation>Problem set:</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Log out</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>孩子们</source>
+        <translation>Children</translation>
+    </message>
+    <message>
+        <source>孩子</source>
+        <translation>Child</translation>
+    </message>
+    <message>
+        <source>已掌握</source>
+        <translation>Known</translation>
+    </message>
+    <message>
+        <source>该复习</source>
+        <translation>Due</translation>
+    </message>
+    <message>
+        <source>薄弱</source>
+        <translation>Weak</translation>
+    </message>
+    <message>
+        <source>还没见过</source>
+        <translation>Not yet seen</translation>
+    </message>
+    <message>
+        <source>上次玩</source>
+        <translation>Last played</translation>
+    </message>
+    <message>
+        <source>添加孩子…</source>
+        <translation>Add child…</translation>
+    </message>
+    <message>
+        <source>改名…</source>
+        <translation>Rename…</translation>
+    </message>
+    <message>
+        <source>删除…</source>
+        <translation>Remove…</translation>
+    </message>
+    <message>
+        <source>全班最需要练的题</source>
+        <translation>What the class most needs to practise</translation>
+    </message>
+    <message>
+        <source>每格是这道题薄弱或该复习的孩子占全班的比例；颜色越深，需要练的孩子越多。</source>
+        <translation>Each cell is the share of the class for whom the fact is weak or due for review; the darker, the more children need it.</translation>
+    </message>
+    <message>
+        <source>点一道题，看有几个孩子需要练它。</source>
+        <translation>Click a fact to see how many children need it.</translation>
+    </message>
+    <message>
+        <source>登录为 %1</source>
+        <translation>Logged in as %1</translation>
+    </message>
+    <message>
+        <source>需要老师的登录</source>
+        <translation>Needs a teacher's login</translation>
+    </message>
+    <message>
+        <source>正在登录……</source>
+        <translation>Logging in…</translation>
+    </message>
+    <message>
+        <source>还没玩过</source>
+        <translation>Not played yet</translation>
+    </message>
+    <message>
+        <source>%1 个孩子，这一组 %2 道题</source>
+        <translation>%1 children, %2 facts in this set</translation>
+    </message>
+    <message>
+        <source>%1：%2 / %3 个孩子薄弱或该复习</source>
+        <translation>%1: weak or due for %2 of %3 children</translation>
+    </message>
+    <message>
+        <source>添加孩子</source>
+        <translation>Add child</translation>
+    </message>
+    <message>
+        <source>改名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>删除“%1”？他/她在服务器上的全部练习记录（每一局和每一题）也会一起删除，这不能撤销。</source>
+        <translation>Remove “%1”? All of their practice record on the server (every game and every landing) goes too. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>班级.csv</source>
+        <translation>class.csv</translation>
+    </message>
+    <message>
+        <source>正在读取全班每一组的记录……</source>
+        <translation>Reading every set of the class…</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>中文</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>LeaderboardWindow</name>
+    <message>
+        <source>排行榜</source>
+        <translation>Best scores</translation>
+    </message>
+    <message>
+        <source>恭喜恭喜!您上榜了。您的大名:</source>
+        <translation>Well done! Type your name:</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>无法保存排行榜</source>
+        <translation>Cannot save the scores</translation>
+    </message>
+</context>
+<context>
+    <name>Levels</name>
+    <message>
+        <source>低</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Fast</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>开始</source>
@@ -82,61 +333,9 @@
         <source>声音</source>
         <translation>Sound</translation>
     </message>
-</context>
-<context>
-    <name>LeaderboardWindow</name>
     <message>
-        <source>排行榜</source>
-        <translation>Best scores</translation>
-    </message>
-    <message>
-        <source>恭喜恭喜!您上榜了。您的大名:</source>
-        <translation>Well done! Type your name:</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>无法保存排行榜</source>
-        <translation>Cannot save the scores</translation>
-    </message>
-</context>
-<context>
-    <name>RulesWindow</name>
-    <message>
-        <source>游戏目的：帮助儿童提高口算能力。</source>
-        <translation>What it is for: it helps children get quick at sums in their heads.</translation>
-    </message>
-    <message>
-        <source>游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起游走。</source>
-        <translation>How to play: each little tadpole carries a sum from the frog mothers. A tadpole that gets its sum right finds its own mother; if it cannot, its mother tells it the answer. Move the tadpoles with the arrow keys (up, down, left and right) so that each one touches its own mother. When it finds the right one, the tadpole and its mother swim away together.</translation>
-    </message>
-    <message>
-        <source>玩法</source>
-        <translation>How to play</translation>
-    </message>
-</context>
-<context>
-    <name>Language</name>
-    <message>
-        <source>中文</source>
-        <translation>English</translation>
-    </message>
-</context>
-<context>
-    <name>Levels</name>
-    <message>
-        <source>低</source>
-        <translation>Slow</translation>
-    </message>
-    <message>
-        <source>中</source>
-        <translation>Medium</translation>
-    </message>
-    <message>
-        <source>高</source>
-        <translation>Fast</translation>
+        <source>班级…</source>
+        <translation>Class…</translation>
     </message>
 </context>
 <context>
@@ -261,6 +460,29 @@ Why: %1.</translation>
         <source>这次的游戏没有被记进 %2：%1。</source>
         <translation>These games are not being kept in %2: %1.</translation>
     </message>
+    <message>
+        <source>班级服务器上的数据表是这个版本的 Pondwise 不认识的版本。这里玩的局先留在这台电脑上，请管理员更新 Pondwise 或数据表。</source>
+        <translation>The class&apos;s server keeps its tables in a version this Pondwise does not know. Games played here stay on this computer for now; please ask the administrator to update Pondwise or the tables.</translation>
+    </message>
+    <message>
+        <source>班级服务器不让这台电脑登录或写入。这里玩的局先留在这台电脑上，请管理员查看。</source>
+        <translation>The class&apos;s server does not let this computer log in or write. Games played here stay on this computer for now; please ask the administrator to look into it.</translation>
+    </message>
+    <message>
+        <source>暂时连不上班级服务器：报告里只有这台电脑知道的局。</source>
+        <translation>The class&apos;s server cannot be reached just now: the report shows only the games this computer knows.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 局还在这台电脑上，等着发送到班级服务器。</source>
+        <translation>
+            <numerusform>%n game is still on this computer, waiting to be sent to the class&apos;s server.</numerusform>
+            <numerusform>%n games are still on this computer, waiting to be sent to the class&apos;s server.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这台电脑还不知道班里有哪些孩子：连上班级服务器之后才能记下游戏。</source>
+        <translation>This computer does not know the class&apos;s children yet: games are kept once it has reached the class&apos;s server.</translation>
+    </message>
 </context>
 <context>
     <name>ReportWindow</name>
@@ -368,6 +590,21 @@ Why: %1.</translation>
     <message>
         <source>已掌握 %1 / %2（该复习 %3，薄弱 %4，还没见过 %5）</source>
         <translation>Known %1 / %2 (due for review %3, weak %4, not yet seen %5)</translation>
+    </message>
+</context>
+<context>
+    <name>RulesWindow</name>
+    <message>
+        <source>游戏目的：帮助儿童提高口算能力。</source>
+        <translation>What it is for: it helps children get quick at sums in their heads.</translation>
+    </message>
+    <message>
+        <source>游戏方法：青蛙妈妈给每个小蝌蚪出了一道算术题，小蝌蚪要做对了才能找到自己的妈妈，如果找不到，青蛙妈妈就会告诉小蝌蚪答案。使用键盘的上下左右箭头调整小蝌蚪的位置，使小蝌蚪能碰到自己的妈妈，找对了小蝌蚪就会和妈妈一起游走。</source>
+        <translation>How to play: each little tadpole carries a sum from the frog mothers. A tadpole that gets its sum right finds its own mother; if it cannot, its mother tells it the answer. Move the tadpoles with the arrow keys (up, down, left and right) so that each one touches its own mother. When it finds the right one, the tadpole and its mother swim away together.</translation>
+    </message>
+    <message>
+        <source>玩法</source>
+        <translation>How to play</translation>
     </message>
 </context>
 <context>

@@ -130,10 +130,13 @@ void ChildrenMenu::refresh() {
         name->setData(QVariant::fromValue<qlonglong>(child.id));
         names_->addAction(name);
     }
-    children_->addSeparator();
-    children_->addAction(add_);
-    children_->addAction(rename_);
-    children_->addAction(delete_);
+    // A class's children are kept by the teacher: a machine of the class only picks a name.
+    if (session_.canChangeChildren()) {
+        children_->addSeparator();
+        children_->addAction(add_);
+        children_->addAction(rename_);
+        children_->addAction(delete_);
+    }
     // Without a record to keep them in, there is nothing to change.
     add_->setEnabled(chosen.has_value());
     rename_->setEnabled(chosen.has_value());

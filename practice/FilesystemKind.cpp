@@ -1,6 +1,7 @@
 #include "FilesystemKind.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <linux/magic.h>
 #include <sys/statfs.h>
@@ -47,9 +48,18 @@ bool IsNetworkFilesystemType(long type) {
 }
 
 bool IsOnNetworkFilesystem(const std::filesystem::path& folder) {
+    // A folder not made yet (the first run) will be made where its nearest folder that is there
+    // lies: a home folder on a file server, say. Unreadable counts as local: opening the record
+    // there says what is really wrong.
+    std::filesystem::path there = folder;
     struct statfs about {};
-    // Unreadable counts as local: opening the record there says what is really wrong.
-    return ::statfs(folder.c_str(), &about) == 0 && IsNetworkFilesystemType(about.f_type);
+    while (::statfs(there.c_str(), &about) != 0) {
+        if (errno != ENOENT || there.empty() || there == there.parent_path()) {
+            return false;
+        }
+        there = there.parent_path();
+    }
+    return IsNetworkFilesystemType(about.f_type);
 }
 
 } // namespace pondwise

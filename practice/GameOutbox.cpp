@@ -37,6 +37,10 @@ CREATE TABLE IF NOT EXISTS landings (
     outcome INTEGER NOT NULL,
     PRIMARY KEY (game_id, seq)
 );
+CREATE TABLE IF NOT EXISTS machine_notes (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
 )";
 
 // Rolls back whatever the scope began and did not commit.
@@ -314,6 +318,36 @@ int GameOutbox::waitingCount() {
         return -1;
     }
     return static_cast<int>(count.integer(0));
+}
+
+std::optional<std::string> GameOutbox::note(const std::string& key) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        return std::nullopt;
+    }
+    SqliteStatement read(db_, "SELECT value FROM machine_notes WHERE key = ?");
+    read.bind(1, key);
+    if (read.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return read.text(0);
+}
+
+bool GameOutbox::setNote(const std::string& key, const std::string& value) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        return false;
+    }
+    const auto changed = ChangeRows(
+        db_,
+        "INSERT INTO machine_notes (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET "
+        "value = excluded.value",
+        [&](SqliteStatement& s) { s.bind(1, key).bind(2, value); });
+    if (!changed) {
+        fail("cannot write " + file_.string());
+        return false;
+    }
+    return true;
 }
 
 } // namespace pondwise

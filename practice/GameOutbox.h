@@ -68,6 +68,11 @@ class GameOutbox {
     // -1 when the file cannot be read.
     [[nodiscard]] int waitingCount();
 
+    // What this machine keeps for itself beside the games (the child chosen here, the last list
+    // of the class's children seen), by key; nothing when never noted or unreadable.
+    [[nodiscard]] std::optional<std::string> note(const std::string& key);
+    bool setNote(const std::string& key, const std::string& value);
+
   private:
     bool prepare();
     bool fail(const std::string& what);

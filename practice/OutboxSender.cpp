@@ -1,5 +1,8 @@
 #include "OutboxSender.h"
 
+#include "ClassService.h"
+#include "ServerConnection.h"
+
 #include <libpq-fe.h>
 #include <memory>
 #include <pqxx/pqxx>
@@ -16,81 +19,6 @@ constexpr const char* kInsertGame =
 constexpr const char* kInsertLanding =
     "INSERT INTO landings (game_id, seq, child_id, problem_set, landed_at_ms, question, answer, "
     "outcome) VALUES ($1::uuid, $2, $3, $4, $5, $6, $7, $8)";
-
-// A server that does not answer is given up after five seconds, and a connection that goes
-// silent half-way through a game after about half a minute (keepalives while it waits for an
-// answer, the user timeout while what it wrote is not taken), so that the caller's thread is
-// never held for good. In the keyword form, settings the caller writes come later and win.
-std::string WithTimeouts(const std::string& connection) {
-    const bool uri =
-        connection.starts_with("postgresql://") || connection.starts_with("postgres://");
-    if (uri) {
-        return connection + (connection.find('?') == std::string::npos ? "?" : "&") +
-               "connect_timeout=5&keepalives_idle=10&keepalives_interval=5&keepalives_count=3&"
-               "tcp_user_timeout=30000";
-    }
-    return "connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3 "
-           "tcp_user_timeout=30000 " +
-           connection;
-}
-
-// libpq's messages are kept for the log, but a password written into the connection string must
-// not go there with them, whatever libpq chose to quote.
-class Scrubber {
-  public:
-    explicit Scrubber(const std::string& connection) {
-        char* error = nullptr;
-        PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
-        if (options == nullptr) {
-            unreadable_ = true;
-            PQfreemem(error);
-            return;
-        }
-        for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
-            if (std::string(o->keyword) == "password" && o->val != nullptr && *o->val != '\0') {
-                password_ = o->val;
-            }
-        }
-        PQconninfoFree(options);
-    }
-
-    [[nodiscard]] bool readable() const { return !unreadable_; }
-
-    [[nodiscard]] std::string clean(std::string message) const {
-        if (unreadable_) {
-            return "the connection string cannot be read";
-        }
-        if (password_.empty()) {
-            return message;
-        }
-        for (auto at = message.find(password_); at != std::string::npos;
-             at = message.find(password_, at)) {
-            message.replace(at, password_.size(), "********");
-        }
-        return message;
-    }
-
-  private:
-    bool unreadable_ = false;
-    std::string password_;
-};
-
-bool Mentions(const std::string& text, const char* words) {
-    return text.find(words) != std::string::npos;
-}
-
-// libpqxx 6 gives a failed connection one class whatever the reason: libpq's words tell a login
-// the server turned away from a server that was never reached.
-SendFailure ConnectFailure(const std::string& message) {
-    if (Mentions(message, "authentication failed") || Mentions(message, "pg_hba.conf") ||
-        Mentions(message, "no password supplied") || Mentions(message, "permission denied")) {
-        return SendFailure::Refused;
-    }
-    if (Mentions(message, "does not exist")) {
-        return SendFailure::Other;
-    }
-    return SendFailure::Unreachable;
-}
 
 // Sends one game in one transaction; throws when the server does not have it. Its landings are
 // written only with the game row itself: a game found there already arrived whole, in the
@@ -119,7 +47,22 @@ bool KnowsSchema(pqxx::connection& connection) {
            rows[0][0].as<int>() == kServerSchemaVersion;
 }
 
+bool Mentions(const std::string& text, const char* words) {
+    return text.find(words) != std::string::npos;
+}
+
 } // namespace
+
+SendFailure ConnectFailure(const std::string& message) {
+    if (Mentions(message, "authentication failed") || Mentions(message, "pg_hba.conf") ||
+        Mentions(message, "no password supplied") || Mentions(message, "permission denied")) {
+        return SendFailure::Refused;
+    }
+    if (Mentions(message, "does not exist")) {
+        return SendFailure::Other;
+    }
+    return SendFailure::Unreachable;
+}
 
 OutboxSender::OutboxSender(std::string connection) : connection_(std::move(connection)) {}
 
@@ -145,7 +88,7 @@ SendResult OutboxSender::send(GameOutbox& outbox, const SentGame& onSent) const 
     }
     std::unique_ptr<pqxx::connection> connection;
     try {
-        connection = std::make_unique<pqxx::connection>(WithTimeouts(connection_));
+        connection = std::make_unique<pqxx::connection>(WithServerTimeouts(connection_));
     } catch (const pqxx::broken_connection& e) {
         return stop(ConnectFailure(e.what()), e.what());
     } catch (const std::exception& e) {

@@ -19,6 +19,11 @@ enum class SendFailure {
     Other,
 };
 
+// Why a connection could not be made, from libpq's words: libpqxx 6 gives a failed connection
+// one class whatever the reason, and a login the server turned away must not read as a server
+// that was never reached.
+SendFailure ConnectFailure(const std::string& libpqMessage);
+
 struct SendResult {
     // Games the server has now that were waiting: sent here, or found there already.
     int sent = 0;

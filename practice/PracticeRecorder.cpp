@@ -13,12 +13,19 @@ constexpr int kBusyTimeoutMs = 1000;
 
 } // namespace
 
-PracticeRecorder::PracticeRecorder(std::filesystem::path file, Clock now)
-    : now_(now ? std::move(now) : Clock(WallClockMs)), store_(file) {
-    state_.file = std::move(file);
+PracticeRecorder::PracticeRecorder(std::filesystem::path file, Clock now,
+                                   std::unique_ptr<SharedRecord> shared)
+    : now_(now ? std::move(now) : Clock(WallClockMs)), store_(file), shared_(std::move(shared)) {
+    state_.file = shared_ ? std::filesystem::path(shared_->localFile()) : std::move(file);
+    if (shared_) {
+        shared_->setSharedStateHandler([this] { stateChanged(); });
+    }
 }
 
 PracticeRecorder::~PracticeRecorder() {
+    if (shared_) {
+        shared_->setSharedStateHandler({});
+    }
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -61,8 +68,34 @@ void PracticeRecorder::openRecord() {
 }
 
 RecordingState PracticeRecorder::state() const {
-    const std::lock_guard lock(mutex_);
-    return state_;
+    RecordingState state;
+    {
+        const std::lock_guard lock(mutex_);
+        state = state_;
+    }
+    if (shared_) {
+        state.shared = shared_->sharedState();
+    }
+    return state;
+}
+
+RecordAccess& PracticeRecorder::record() {
+    if (shared_) {
+        return *shared_;
+    }
+    return store_;
+}
+
+bool PracticeRecorder::recordOpen() const {
+    return shared_ ? sharedOpen_ : store_.isOpen();
+}
+
+RecordProblem PracticeRecorder::problemNow() const {
+    return shared_ ? RecordProblem::Other : store_.problemKind();
+}
+
+std::string PracticeRecorder::problemDetail() const {
+    return shared_ ? shared_->problem() : store_.problem();
 }
 
 void PracticeRecorder::setStateHandler(std::function<void()> onChanged) {
@@ -84,8 +117,8 @@ void PracticeRecorder::stateChanged() {
 bool PracticeRecorder::withStore(const std::function<void(RecordAccess&)>& use) {
     {
         const std::lock_guard lock(storeMutex_);
-        if (store_.isOpen()) {
-            use(store_);
+        if (recordOpen()) {
+            use(record());
             return true;
         }
     }
@@ -94,10 +127,10 @@ bool PracticeRecorder::withStore(const std::function<void(RecordAccess&)>& use) 
     openRecord();
     waitUntilWritten();
     const std::lock_guard lock(storeMutex_);
-    if (!store_.isOpen()) {
+    if (!recordOpen()) {
         return false;
     }
-    use(store_);
+    use(record());
     return true;
 }
 
@@ -133,8 +166,8 @@ void PracticeRecorder::countDropped() {
 }
 
 void PracticeRecorder::noteOutcome(bool written, bool lost) {
-    const RecordProblem now = written ? RecordProblem::None : store_.problemKind();
-    std::string detail = written ? std::string{} : store_.problem();
+    const RecordProblem now = written ? RecordProblem::None : problemNow();
+    std::string detail = written ? std::string{} : problemDetail();
     RecordProblem before{};
     bool firstCheck = false;
     {
@@ -184,6 +217,10 @@ void PracticeRecorder::run() {
 }
 
 bool PracticeRecorder::openStore() {
+    if (shared_) {
+        sharedOpen_ = shared_->open();
+        return sharedOpen_;
+    }
     const bool opened = store_.open(kBusyTimeoutMs, RecordCheck::Full);
     if (store_.movedAside()) {
         std::cerr << "pondwise: practice record: "
@@ -216,10 +253,11 @@ void PracticeRecorder::write(const Event& event) {
         const bool onlyOpen = std::holds_alternative<Open>(event.what);
         // A record opened only for reading is tried again for writing as each game starts: the
         // disk may have room again, or the parent may have given the right to write.
-        if (std::holds_alternative<Started>(event.what) && store_.isOpen() && !store_.canWrite()) {
+        if (!shared_ && std::holds_alternative<Started>(event.what) && store_.isOpen() &&
+            !store_.canWrite()) {
             store_.close();
         }
-        const bool opening = !store_.isOpen();
+        const bool opening = !recordOpen();
         if (opening && !openStore()) {
             // Tried again at the next event: the game goes on unrecorded and the report says
             // why.
@@ -230,13 +268,13 @@ void PracticeRecorder::write(const Event& event) {
             if (opening) {
                 // A record that opened only for reading keeps nothing: known before the first
                 // game.
-                noteOutcome(store_.problemKind() == RecordProblem::None, false);
+                noteOutcome(shared_ || store_.problemKind() == RecordProblem::None, false);
             }
             return;
         }
         if (const auto* started = std::get_if<Started>(&event.what)) {
-            gameId_ = store_.addGame(started->problemSet, started->levelOffset, event.atMs,
-                                     started->child);
+            gameId_ = record().addGame(started->problemSet, started->levelOffset, event.atMs,
+                                       started->child);
             noteOutcome(gameId_.has_value());
         } else if (const auto* landed = std::get_if<Landed>(&event.what)) {
             if (!gameId_) {
@@ -244,11 +282,11 @@ void PracticeRecorder::write(const Event& event) {
                 countDropped();
             } else {
                 noteOutcome(
-                    store_.addLanding(*gameId_, landed->tadpoles, landed->score, event.atMs));
+                    record().addLanding(*gameId_, landed->tadpoles, landed->score, event.atMs));
             }
         } else if (const auto* finished = std::get_if<Finished>(&event.what)) {
             if (gameId_) {
-                noteOutcome(store_.finishGame(*gameId_, finished->score, event.atMs));
+                noteOutcome(record().finishGame(*gameId_, finished->score, event.atMs));
             }
             gameId_.reset();
             gameWritten = true;

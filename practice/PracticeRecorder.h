@@ -2,12 +2,14 @@
 
 #include "LandingObserver.h"
 #include "PracticeStore.h"
+#include "SharedRecord.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +31,8 @@ struct RecordingState {
     // Where the record, or a log that was not its own, was moved during this run, and why.
     std::optional<std::filesystem::path> movedAside;
     AsideReason asideReason = AsideReason::Damaged;
+    // How the class's server stands, when the record is kept there.
+    std::optional<SharedRecordState> shared;
 };
 
 // The one owner of the practice record in a run of the game. The game's thread only takes the
@@ -42,8 +46,10 @@ class PracticeRecorder : public LandingObserver {
   public:
     using Clock = std::function<std::int64_t()>;
 
-    // `now` gives milliseconds since 1970; the wall clock unless a test hands in another.
-    explicit PracticeRecorder(std::filesystem::path file, Clock now = {});
+    // `now` gives milliseconds since 1970; the wall clock unless a test hands in another. With
+    // `shared`, the games go to a class's record instead of the file.
+    explicit PracticeRecorder(std::filesystem::path file, Clock now = {},
+                              std::unique_ptr<SharedRecord> shared = nullptr);
     ~PracticeRecorder() override;
     PracticeRecorder(const PracticeRecorder&) = delete;
     PracticeRecorder& operator=(const PracticeRecorder&) = delete;
@@ -106,6 +112,11 @@ class PracticeRecorder : public LandingObserver {
     void run();
     void write(const Event& event);
     bool openStore();
+    // The record in use: the class's when there is one, else the file.
+    RecordAccess& record();
+    [[nodiscard]] bool recordOpen() const;
+    [[nodiscard]] RecordProblem problemNow() const;
+    [[nodiscard]] std::string problemDetail() const;
     void stateChanged();
     void countDropped();
     // Records how the last write went, and says so when that changes; `lost` counts an event
@@ -127,6 +138,8 @@ class PracticeRecorder : public LandingObserver {
     // The record, used by the worker and by `withStore`, one at a time.
     std::mutex storeMutex_;
     PracticeStore store_;
+    std::unique_ptr<SharedRecord> shared_;
+    bool sharedOpen_ = false;
     std::thread worker_;
     // Touched by the worker only.
     std::optional<std::int64_t> gameId_;

@@ -13,6 +13,12 @@ std::vector<Child> PracticeSession::children() {
     return found;
 }
 
+bool PracticeSession::canChangeChildren() {
+    bool can = true;
+    recorder_.withStore([&can](RecordAccess& store) { can = store.canChangeChildren(); });
+    return can;
+}
+
 std::optional<Child> PracticeSession::chosenChild() {
     std::optional<Child> chosen;
     recorder_.withStore([&chosen](RecordAccess& store) { chosen = store.chosenChild(); });

@@ -26,6 +26,8 @@ class PracticeSession : public LandingObserver {
     PracticeSession(PracticeRecorder& recorder, Game& game, Clock now = {});
 
     [[nodiscard]] std::vector<Child> children();
+    // Whether this machine may add, rename and delete children (not in a class).
+    [[nodiscard]] bool canChangeChildren();
     // The child now playing; nothing while the record cannot be read.
     [[nodiscard]] std::optional<Child> chosenChild();
     // From the next game on; a running game stays with its child.

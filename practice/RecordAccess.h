@@ -88,6 +88,9 @@ class RecordAccess {
     virtual std::optional<std::int64_t> addChild(const std::string& name) = 0;
     virtual bool renameChild(std::int64_t child, const std::string& name) = 0;
     virtual bool setWeakDrill(std::int64_t child, bool on) = 0;
+    // Whether children may be added, renamed and deleted here; a class's children are kept by
+    // their teacher, and a machine of the class only picks among them.
+    [[nodiscard]] virtual bool canChangeChildren() const { return true; }
     // Deletes the child with all their games and landings; the last child is never deleted.
     // When the chosen child goes, the first child left is chosen.
     virtual bool deleteChild(std::int64_t child) = 0;

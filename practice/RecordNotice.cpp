@@ -51,11 +51,42 @@ QString AsideNotice(const RecordingState& recording) {
         .arg(where);
 }
 
+// How the class's server stands, from this machine: whether the report holds every game, and
+// how many of this machine's games have not reached the server.
+QStringList SharedNotice(const SharedRecordState& shared) {
+    QStringList lines;
+    if (shared.tablesUnknown) {
+        lines << QCoreApplication::translate(
+            "RecordNotice", "班级服务器上的数据表是这个版本的 Pondwise 不认识的版本。"
+                            "这里玩的局先留在这台电脑上，请管理员更新 Pondwise 或数据表。");
+    } else if (shared.refused) {
+        lines << QCoreApplication::translate(
+            "RecordNotice",
+            "班级服务器不让这台电脑登录或写入。这里玩的局先留在这台电脑上，请管理员查看。");
+    } else if (shared.tried && !shared.answering) {
+        lines << QCoreApplication::translate("RecordNotice",
+                                             "暂时连不上班级服务器：报告里只有这台电脑知道的局。");
+    }
+    if (shared.waiting > 0) {
+        lines << QCoreApplication::translate(
+            "RecordNotice", "%n 局还在这台电脑上，等着发送到班级服务器。", nullptr, shared.waiting);
+    }
+    return lines;
+}
+
 } // namespace
 
 // The technical detail goes to the error output only: it is SQLite's English.
 QString RecordNotice(const RecordingState& recording, bool opened) {
     QStringList lines;
+    if (recording.shared) {
+        lines << SharedNotice(*recording.shared);
+        if (!recording.shared->childrenKnown) {
+            lines << QCoreApplication::translate(
+                "RecordNotice", "这台电脑还不知道班里有哪些孩子：连上班级服务器之后才能记下游戏。");
+            return lines.join(QLatin1Char('\n')).trimmed();
+        }
+    }
     const QString where = QString::fromStdString(recording.file.string());
     if (recording.movedAside) {
         lines << AsideNotice(recording);

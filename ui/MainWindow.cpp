@@ -152,6 +152,9 @@ void MainWindow::retranslateUi() {
     howToPlay_->setText(QCoreApplication::translate("MainWindow", "玩法"));
     parents_->setTitle(QCoreApplication::translate("MainWindow", "家长"));
     report_->setText(QCoreApplication::translate("MainWindow", "练习报告…"));
+    if (class_ != nullptr) {
+        class_->setText(QCoreApplication::translate("MainWindow", "班级…"));
+    }
     sound_->setText(QCoreApplication::translate("MainWindow", "声音"));
     for (const auto& [language, item] : languageItems_) {
         item->setChecked(ShownLanguage() == language);
@@ -168,6 +171,20 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::switchSound(bool on) {
     sounds_.setMuted(!on);
     rememberSoundSwitch(on);
+}
+
+void MainWindow::setClassOpener(std::function<void()> open) {
+    openClass_ = std::move(open);
+    if (class_ == nullptr) {
+        class_ = new QAction(this);
+        parents_->insertAction(sound_, class_);
+        connect(class_, &QAction::triggered, this, [this] {
+            if (openClass_) {
+                openClass_();
+            }
+        });
+        retranslateUi();
+    }
 }
 
 void MainWindow::setResultHandOff(std::function<void(int, std::int32_t)> handOff) {

@@ -38,12 +38,18 @@ class MainWindow : public QMainWindow {
     void setResultHandOff(std::function<void(int problemSet, std::int32_t score)> handOff);
     // What the practice report item opens; the window is made by whoever owns the record.
     void setPracticeReportOpener(std::function<void()> open) { openReport_ = std::move(open); }
+    // What the class item ("班级…") opens. The item is in the parents' menu, after the report's,
+    // only once an opener is given: the program gives one only where the class's server is
+    // configured (ClassServiceConfigured()).
+    void setClassOpener(std::function<void()> open);
 
     // Menu items as the player sees them: Start items 1 to 5, levels 0 (Low) to 2 (High).
     [[nodiscard]] QAction* startItem(int index) const;
     [[nodiscard]] QAction* levelItem(int level) const;
     [[nodiscard]] QAction* howToPlayItem() const { return howToPlay_; }
     [[nodiscard]] QAction* practiceReportItem() const { return report_; }
+    // Nothing while no class opener is given.
+    [[nodiscard]] QAction* classItem() const { return class_; }
     [[nodiscard]] QAction* soundItem() const { return sound_; }
     // The parents' menu ("家长"), where the practice's own items go after those above.
     [[nodiscard]] QMenu* parentsMenu() const { return parents_; }
@@ -90,10 +96,12 @@ class MainWindow : public QMainWindow {
     std::array<QAction*, 3> levels_{};
     QAction* howToPlay_ = nullptr; // Mhow
     QAction* report_ = nullptr;
+    QAction* class_ = nullptr;
     QAction* sound_ = nullptr;
     std::vector<std::pair<Language, QAction*>> languageItems_;
     SoundPlayer& sounds_;
     std::function<void()> openReport_;
+    std::function<void()> openClass_;
     QPointer<RulesWindow> rules_;
     std::unique_ptr<ArrowKeys> arrowKeys_;
 };

@@ -1,4 +1,7 @@
 #include "ChildrenMenu.h"
+#include "ClassRecord.h"
+#include "ClassService.h"
+#include "ClassWindow.h"
 #include "ExtensionButtonStyle.h"
 #include "FirstFrameWarmUp.h"
 #include "Language.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
@@ -47,7 +51,16 @@ int main(int argc, char** argv) {
     // The practice record's one owner opens and checks its file on a thread of its own, once the
     // window is up; the report window is made when first asked for. Both outlive the main
     // window's game.
-    pondwise::PracticeRecorder recorder(pondwise::practiceRecordFile().toStdString());
+    // On a school's machine whose libpq services name the class's server, the games go there
+    // (through an outbox beside where the home record would be); otherwise to the home record.
+    const std::filesystem::path recordFile = pondwise::practiceRecordFile().toStdString();
+    std::unique_ptr<pondwise::SharedRecord> classRecord;
+    if (pondwise::ClassServiceConfigured()) {
+        const std::filesystem::path folder = recordFile.parent_path();
+        classRecord = std::make_unique<pondwise::ClassRecord>(
+            pondwise::ClassConnection(), folder, pondwise::IsOnNetworkFilesystem(folder));
+    }
+    pondwise::PracticeRecorder recorder(recordFile, {}, std::move(classRecord));
     std::unique_ptr<pondwise::ReportWindow> report;
     // A report left open beside the game takes in each game as soon as the recorder's thread has
     // written its end.
@@ -76,6 +89,21 @@ int main(int argc, char** argv) {
         report->raise();
         report->activateWindow();
     });
+    // A teacher opens the class's view from the same menu, on a machine whose libpq services
+    // name the class's server; the window is made when first asked for and asks for the login.
+    std::unique_ptr<pondwise::ClassWindow> classWindow;
+    if (pondwise::ClassServiceConfigured()) {
+        mainWindow.setClassOpener([&classWindow] {
+            if (!classWindow) {
+                classWindow = std::make_unique<pondwise::ClassWindow>();
+            } else {
+                classWindow->refresh();
+            }
+            classWindow->show();
+            classWindow->raise();
+            classWindow->activateWindow();
+        });
+    }
     mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {
         if (!leaderboard) {
             leaderboard = std::make_unique<pondwise::LeaderboardWindow>(

@@ -6,10 +6,12 @@
 #include "OutboxSender.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -374,6 +377,97 @@ TEST_F(Outbox, ConnectionDroppedBetweenGamesLeavesTheRestWaiting) {
     const SendResult later = OutboxSender(kAsPupil).send(*outbox);
     EXPECT_EQ(later.failure, SendFailure::None) << later.message;
     EXPECT_EQ(later.sent, 3);
+    ExpectOnServerOnce(games);
+}
+
+// Runs the program with_private_postgres.sh names in `variable` to stop or start its server; true
+// once that is done.
+bool ChangeServer(const char* variable) {
+    const char* program = std::getenv(variable);
+    return program != nullptr && std::system(("'" + std::string(program) + "'").c_str()) == 0;
+}
+
+// Whatever a test that stops the server finds, the tests after it need the server back.
+class ServerComesBack {
+  public:
+    ServerComesBack() = default;
+    ~ServerComesBack() { ChangeServer("POSTGRES_TEST_START"); }
+    ServerComesBack(const ServerComesBack&) = delete;
+    ServerComesBack& operator=(const ServerComesBack&) = delete;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// The server goes down while games are on their way (a fast shutdown, as when a school's server
+// is restarted: the connection is cut in the middle of a game's transaction) and stays down a
+// while. The cut send, and one tried while the server is away, say it cannot be reached and
+// come back within the sender's own timeouts; once the server is back, resending until nothing
+// waits leaves every game there once and whole.
+TEST_F(Outbox, ServerStoppedMidSendAndStartedAgainLosesAndDoublesNothing) {
+    // Long games, so that the stop finds a game half written rather than the gap between two.
+    constexpr int kGames = 40;
+    constexpr int kLandings = 150;
+    // connect_timeout and tcp_user_timeout, the longest the sender may wait, with a margin for
+    // a slow machine.
+    constexpr auto kLongestConnect = std::chrono::seconds(10);
+    constexpr auto kLongestCut = std::chrono::seconds(45);
+    auto outbox = OpenOutbox();
+    const std::vector<OutboxGame> games = AddGames(*outbox, kGames, kLandings);
+    ASSERT_EQ(static_cast<int>(games.size()), kGames);
+
+    const ServerComesBack serverComesBack;
+    std::promise<void> underWay;
+    bool told = false;
+    SendResult cut;
+    Clock::duration cutTook{};
+    std::thread sending([&] {
+        const auto tell = [&](const std::string&) {
+            if (!told) {
+                told = true;
+                underWay.set_value();
+            }
+        };
+        const Clock::time_point start = Clock::now();
+        cut = OutboxSender(kAsPupil).send(*outbox, tell);
+        cutTook = Clock::now() - start;
+        if (!told) {
+            told = true;
+            underWay.set_value();
+        }
+    });
+    underWay.get_future().wait();
+    const bool stopped = ChangeServer("POSTGRES_TEST_STOP");
+    sending.join();
+    ASSERT_TRUE(stopped) << "the server could not be stopped";
+    // How far the send got, for whoever reads the test's report.
+    RecordProperty("games_sent_before_the_stop", cut.sent);
+    EXPECT_EQ(cut.failure, SendFailure::Unreachable) << cut.message;
+    EXPECT_GE(cut.sent, 1);
+    EXPECT_LT(cut.sent, kGames) << "the send ended before the server was stopped";
+    EXPECT_EQ(cut.left, outbox->waitingCount());
+    EXPECT_EQ(cut.left, kGames - cut.sent);
+    EXPECT_LT(cutTook, kLongestCut);
+
+    const Clock::time_point start = Clock::now();
+    const SendResult whileAway = OutboxSender(kAsPupil).send(*outbox);
+    EXPECT_LT(Clock::now() - start, kLongestConnect);
+    EXPECT_EQ(whileAway.failure, SendFailure::Unreachable) << whileAway.message;
+    EXPECT_EQ(whileAway.sent, 0);
+    EXPECT_EQ(whileAway.left, cut.left);
+
+    ASSERT_TRUE(ChangeServer("POSTGRES_TEST_START")) << "the server did not start again";
+    int left = outbox->waitingCount();
+    int sent = cut.sent;
+    for (int attempt = 0; attempt < 3 && left != 0; ++attempt) {
+        const SendResult again = OutboxSender(kAsPupil).send(*outbox);
+        EXPECT_EQ(again.failure, SendFailure::None) << again.message;
+        sent += again.sent;
+        left = again.left;
+    }
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(outbox->waitingCount(), 0);
+    // A game the server committed as the connection was cut counts once, when it is found there.
+    EXPECT_EQ(sent, kGames);
     ExpectOnServerOnce(games);
 }
 

@@ -15,6 +15,15 @@
 # "pondwise_socket" through the socket; PGPASSFILE; POSTGRES_TEST_ROOT, the temporary folder;
 # and POSTGRES_TEST_CA, the CA's certificate.
 #
+# The server can be taken away under the running command and brought back, so that a client can
+# be tried against a server that goes down in the middle of its work. POSTGRES_TEST_STOP and
+# POSTGRES_TEST_START name two programs, run without arguments: the first stops the server with
+# a fast shutdown (every connection is cut, open transactions roll back) and returns once it is
+# gone; the second starts it again on the same port, with the same data, passwords and
+# certificates, and returns once it answers. Each exits non-zero when it could not. They ask
+# this script, POSTGRES_TEST_SUPERVISOR, with SIGUSR1 (stop) and SIGUSR2 (start), which a
+# command may also send itself when it need not wait; one change at a time.
+#
 # PostgreSQL refuses to run as root: under root the server and its tools run as "nobody", which
 # owns the temporary folder. No systemd is needed. The server goes, and the folder with it, when
 # the command ends or this script is stopped; the server carries a parent-death signal, so that
@@ -39,7 +48,7 @@ for program in "$bindir/initdb" "$bindir/postgres" "$bindir/pg_isready" "$bindir
         exit 77
     fi
 done
-for program in openssl setpriv; do
+for program in openssl setpriv flock; do
     if ! command -v "$program" >/dev/null; then
         echo "$program is not installed: no PostgreSQL server to test with" >&2
         exit 77
@@ -81,7 +90,7 @@ stop_server() {
 }
 
 tear_down() {
-    trap - EXIT INT TERM
+    trap - EXIT INT TERM USR1 USR2
     if [ -n "$command_pid" ]; then
         kill "$command_pid" 2>/dev/null || true
         wait "$command_pid" 2>/dev/null || true
@@ -188,11 +197,10 @@ answers() {
     "$bindir/pg_isready" -q -h "$sockets" -p "$port" -d postgres -t 2
 }
 
-# A port is taken by trying it: one found free beforehand may be taken by another program
-# before the server binds it.
+# Starts the server on $port and waits until it answers; false when it ended or did not answer
+# within half a minute (server_pid is still set then).
 start_server() {
     local deadline
-    port=$((20000 + RANDOM % 40000))
     (cd "$work" && exec "${as_server[@]}" --pdeathsig INT -- "$bindir/postgres" -D "$data" \
         -p "$port") >>"$log" 2>&1 &
     server_pid=$!
@@ -208,9 +216,12 @@ start_server() {
     done
 }
 
+# A port is taken by trying it: one found free beforehand may be taken by another program
+# before the server binds it.
 port=
 started=false
 for _ in 1 2 3 4 5 6 7 8; do
+    port=$((20000 + RANDOM % 40000))
     if start_server; then
         started=true
         break
@@ -263,6 +274,74 @@ if ! make_class_database; then
     cat "$log" >&2
     exit 1
 fi
+
+# What the stop and start programs wait on: how many changes this script has made to the
+# server, and what it is after the last one. The file is replaced whole, never seen half written.
+changes=0
+report_state() {
+    changes=$((changes + 1))
+    printf '%s %s\n' "$changes" "$1" >"$work/server.state.new" &&
+        mv -f "$work/server.state.new" "$work/server.state"
+}
+report_state running
+
+# Started again, the server must be found where the clients' services say: on the same port. A
+# port another program took meanwhile may be let go; a stopped server's memory is freed a moment
+# after it has gone.
+restart_server() {
+    local deadline=$((SECONDS + 30))
+    if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+        report_state running
+        return
+    fi
+    server_pid=
+    until start_server; do
+        if [ -n "$server_pid" ] || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "the PostgreSQL server did not start again on port $port" >&2
+            report_state failed
+            return
+        fi
+        sleep 0.5
+    done
+    report_state running
+}
+
+# The programs signal this script, then wait for the count to move and read the state. They
+# run as the command does; a lock keeps two changes asked at once from being taken for one.
+write_change_program() {
+    local file=$1 signal=$2 wanted=$3
+    cat >"$file" <<EOF
+#!/usr/bin/env bash
+# Asks with_private_postgres.sh to ${4}, and waits until it has.
+set -u
+exec 9>>"$work/server.lock"
+flock 9
+state=\$(cat "$work/server.state") || exit 1
+before=\${state%% *}
+kill -$signal $$ || exit 1
+deadline=\$((SECONDS + 120))
+while :; do
+    state=\$(cat "$work/server.state" 2>/dev/null)
+    if [ -n "\$state" ] && [ "\${state%% *}" != "\$before" ]; then
+        [ "\${state#* }" = $wanted ] && exit 0
+        echo "the PostgreSQL server is \${state#* }, not $wanted" >&2
+        exit 1
+    fi
+    if [ "\$SECONDS" -ge "\$deadline" ] || ! kill -0 $$ 2>/dev/null; then
+        echo "with_private_postgres.sh did not answer" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
+EOF
+    chmod 755 "$file"
+}
+write_change_program "$work/stop-server" USR1 stopped "stop its server"
+write_change_program "$work/start-server" USR2 running "start its server again"
+export POSTGRES_TEST_STOP=$work/stop-server POSTGRES_TEST_START=$work/start-server
+export POSTGRES_TEST_SUPERVISOR=$$
+trap 'stop_server; report_state stopped' USR1
+trap 'restart_server' USR2
 
 # The command may end by a signal sent to this script; its status is waited for until it has
 # ended, as a trapped signal ends `wait` early.

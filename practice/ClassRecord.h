@@ -1,0 +1,130 @@
+#pragma once
+
+#include "GameListReads.h"
+#include "GameOutbox.h"
+#include "OutboxSender.h"
+#include "SharedRecord.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pondwise {
+
+// A class's record on its PostgreSQL server, as one machine of the class sees it. The game's
+// games go to this machine's outbox when they end, and a thread of the record's own hands them
+// to the server as soon as it answers, retrying while it does not. Reads join what the server
+// holds with the games still waiting here and the game being played, so a game played offline
+// counts at once. The server is read on the record's thread too, ahead of need: a read on the
+// window's thread waits on the network only for a child never read before, and not at all for a
+// while after the server failed to answer. The children are the teacher's; this machine only
+// picks one, and keeps its own choices (the child chosen, each child's drill switch) and the last
+// list of children seen in the outbox's file.
+class ClassRecord : public SharedRecord {
+  public:
+    // `connection` is a libpq connection string (ClassConnection()); `folder` is where the
+    // outbox's file goes, `onNetwork` whether that folder is on a network file system.
+    ClassRecord(std::string connection, std::filesystem::path folder, bool onNetwork);
+    // Keeps a game still being played in the outbox, unfinished, as the home record would have it.
+    ~ClassRecord() override;
+    ClassRecord(const ClassRecord&) = delete;
+    ClassRecord& operator=(const ClassRecord&) = delete;
+
+    bool open() override;
+    [[nodiscard]] std::string problem() const override;
+    [[nodiscard]] std::string localFile() const override;
+    [[nodiscard]] SharedRecordState sharedState() const override;
+    void setSharedStateHandler(std::function<void()> onChanged) override;
+    // Asks the record's thread to send and read the server now rather than at its next round.
+    void sendSoon();
+
+    std::optional<std::int64_t> addGame(int problemSet, int levelOffset, std::int64_t startedAtMs,
+                                        std::int64_t child = kFirstChild) override;
+    bool addLanding(std::int64_t gameId, const std::array<LandedTadpole, 2>& tadpoles,
+                    std::int32_t score, std::int64_t landedAtMs) override;
+    bool finishGame(std::int64_t gameId, std::int32_t score, std::int64_t endedAtMs) override;
+
+    [[nodiscard]] std::vector<Child> children() override;
+    [[nodiscard]] std::optional<Child> chosenChild() override;
+    bool chooseChild(std::int64_t child) override;
+    [[nodiscard]] bool canChangeChildren() const override { return false; }
+    std::optional<std::int64_t> addChild(const std::string& name) override;
+    bool renameChild(std::int64_t child, const std::string& name) override;
+    bool setWeakDrill(std::int64_t child, bool on) override;
+    bool deleteChild(std::int64_t child) override;
+
+    [[nodiscard]] std::vector<FactCounts> factCounts(int problemSet,
+                                                     std::int64_t child = kEveryChild) override;
+    [[nodiscard]] std::vector<GameScore> lastGames(int problemSet, int count,
+                                                   std::int64_t child = kEveryChild) override;
+    [[nodiscard]] std::vector<MissedFact> missedFacts(int problemSet, int games,
+                                                      std::int64_t child = kEveryChild) override;
+    [[nodiscard]] PlayTotals totalsSince(std::int64_t sinceMs, std::int64_t untilMs = INT64_MAX,
+                                         std::int64_t child = kEveryChild) override;
+    [[nodiscard]] int gameCount(std::int64_t child = kEveryChild) override;
+    [[nodiscard]] std::optional<int> newestGameSet(std::int64_t child = kEveryChild) override;
+    [[nodiscard]] std::vector<FactMeetings> factMeetings(std::int64_t child,
+                                                         int problemSet) override;
+    void forEachLanding(const std::function<void(const StoredLanding&)>& visit) override;
+
+  private:
+    using SteadyTime = std::chrono::steady_clock::time_point;
+    struct ServerGames {
+        std::vector<OutboxGame> games;
+        SteadyTime readAt;
+    };
+
+    // Everything known of the child's games (every child's for kEveryChild), oldest first.
+    GameListReads readsOf(std::int64_t child);
+    // The server's children and the child's games, read now unless the server failed to answer
+    // a moment ago; false when they could not be read.
+    bool readServer(std::int64_t child);
+    bool readChildren();
+    // Runs `read` on the reading connection, connecting first; notes how the server answered.
+    struct Reader;
+    bool withServer(const std::function<void(Reader&)>& read);
+    void noteServer(bool answering, bool tablesUnknown, bool refused, const std::string& detail);
+    void courier();
+    void stateChanged();
+    // Files the game being played, as it stands, in the outbox; under `mutex_`.
+    bool fileRunningGame();
+    [[nodiscard]] std::int64_t childOrChosen(std::int64_t child);
+    [[nodiscard]] std::vector<Child> knownChildren();
+
+    std::string connection_;
+    OutboxSender sender_;
+    GameOutbox outbox_;
+
+    // The reading connection, used by one thread at a time.
+    std::mutex serverMutex_;
+    std::unique_ptr<Reader> reader_;
+    SteadyTime quietUntil_{};
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    bool soon_ = false;
+    SharedRecordState state_;
+    std::function<void()> onStateChanged_;
+    std::vector<Child> children_;
+    bool childrenRead_ = false;
+    std::map<std::int64_t, ServerGames> serverGames_;
+    // Children whose games the record's thread keeps fresh: those read lately.
+    std::set<std::int64_t> watched_;
+    // Games this run has handed to the server: counted even while the server's copy is not read
+    // back yet.
+    std::vector<OutboxGame> sentHere_;
+    std::optional<OutboxGame> running_;
+    std::int64_t runningNumber_ = 0;
+    std::thread thread_;
+};
+
+} // namespace pondwise
