@@ -23,16 +23,23 @@ double DaysBetween(std::int64_t fromMs, std::int64_t toMs) {
 }
 } // namespace
 
-double FactEstimate::Hypothesis::missAt(double daysSince) const {
-    return firstMiss - (firstMiss - missAfter) * std::exp2(-daysSince / halfLifeDays);
-}
-
-FactEstimate::FactEstimate(const MemoryParameters& parameters) {
+FactEstimate::FactEstimate(const MemoryParameters& parameters)
+    : halfLives_(parameters.halfLifeDays.size() * parameters.halfLifeGain.size()) {
+    const std::size_t count = parameters.firstMiss.size() * parameters.learn.size() * halfLives_;
+    for (std::vector<double>* values :
+         {&firstMiss_, &learn_, &halfLifeDays_, &halfLifeGain_, &missAfter_, &likelihood_}) {
+        values->reserve(count);
+    }
     for (const double first : parameters.firstMiss) {
         for (const double learn : parameters.learn) {
             for (const double halfLife : parameters.halfLifeDays) {
                 for (const double gain : parameters.halfLifeGain) {
-                    hypotheses_.push_back({first, learn, halfLife, gain, first, 1.0});
+                    firstMiss_.push_back(first);
+                    learn_.push_back(learn);
+                    halfLifeDays_.push_back(halfLife);
+                    halfLifeGain_.push_back(gain);
+                    missAfter_.push_back(first);
+                    likelihood_.push_back(1.0);
                 }
             }
         }
@@ -41,59 +48,93 @@ FactEstimate::FactEstimate(const MemoryParameters& parameters) {
 
 template <typename Value>
 double FactEstimate::weighted(const ChildPrior* prior, const Value& value) const {
-    const bool usePrior = prior != nullptr && prior->size() == hypotheses_.size();
+    const bool usePrior = prior != nullptr && prior->size() == size();
     double sum = 0;
     double total = 0;
-    for (std::size_t i = 0; i < hypotheses_.size(); ++i) {
-        const double w = hypotheses_[i].likelihood * (usePrior ? (*prior)[i] : 1.0);
-        sum += w * value(hypotheses_[i]);
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const double w = likelihood_[i] * (usePrior ? (*prior)[i] : 1.0);
+        sum += w * value(i, place);
         total += w;
+        place = place + 1 == halfLives_ ? 0 : place + 1;
     }
     return total > 0 ? sum / total : 0.5;
 }
 
+// What a meeting taught keeps the same share after `days` under every hypothesis of one
+// half-life: worked out once for each half-life rather than once for every hypothesis.
+std::vector<double> FactEstimate::keptAfter(double days) const {
+    std::vector<double> kept(halfLives_);
+    for (std::size_t i = 0; i < halfLives_ && i < size(); ++i) {
+        kept[i] = std::exp2(-days / halfLifeDays_[i]);
+    }
+    return kept;
+}
+
 double FactEstimate::missChance(std::int64_t nowMs, const ChildPrior* prior) const {
     const double days = lastMetMs_ ? DaysBetween(*lastMetMs_, nowMs) : 0.0;
-    return weighted(prior, [days](const Hypothesis& h) { return h.missAt(days); });
+    const std::vector<double> kept = keptAfter(days);
+    return weighted(prior, [this, &kept](std::size_t i, std::size_t place) {
+        return firstMiss_[i] - (firstMiss_[i] - missAfter_[i]) * kept[place];
+    });
 }
 
 void FactEstimate::meet(const FactMeeting& meeting) {
     const double days = lastMetMs_ ? DaysBetween(*lastMetMs_, meeting.atMs) : 0.0;
-    double largest = 0;
-    for (Hypothesis& h : hypotheses_) {
-        const double miss = h.missAt(days);
-        const double foretold = std::clamp(miss, kSlip, 1.0 - kSlip);
-        h.likelihood *= meeting.found ? 1.0 - foretold : foretold;
-        largest = std::max(largest, h.likelihood);
-        if (lastMetMs_) {
-            h.halfLifeDays *= h.halfLifeGain;
+    const std::vector<double> kept = keptAfter(days);
+    const bool found = meeting.found;
+    // miss(t) under each hypothesis, how well it foretold this outcome, and what is left after.
+    for (std::size_t block = 0; block < size(); block += halfLives_) {
+        for (std::size_t place = 0; place < halfLives_; ++place) {
+            const std::size_t i = block + place;
+            const double miss = firstMiss_[i] - (firstMiss_[i] - missAfter_[i]) * kept[place];
+            const double foretold = std::clamp(miss, kSlip, 1.0 - kSlip);
+            likelihood_[i] *= found ? 1.0 - foretold : foretold;
+            missAfter_[i] = miss * learn_[i];
         }
-        h.missAfter = miss * h.learn;
+    }
+    if (lastMetMs_) {
+        for (std::size_t i = 0; i < size(); ++i) {
+            halfLifeDays_[i] *= halfLifeGain_[i];
+        }
+    }
+    double largest = 0;
+    for (const double l : likelihood_) {
+        largest = std::max(largest, l);
     }
     // Kept at a largest of one, so that a long history never runs the weights out of range.
     if (largest > 0) {
-        for (Hypothesis& h : hypotheses_) {
-            h.likelihood /= largest;
+        for (double& l : likelihood_) {
+            l /= largest;
         }
     }
     lastMetMs_ = meeting.atMs;
 }
 
 bool FactEstimate::knownAfterLastMeeting(const ChildPrior* prior) const {
-    return met() && 1.0 - weighted(prior, [](const Hypothesis& h) { return h.missAfter; }) >=
-                        kKnownFindChance;
+    return met() &&
+           1.0 - weighted(prior, [this](std::size_t i, std::size_t) { return missAfter_[i]; }) >=
+               kKnownFindChance;
 }
 
 std::vector<double> FactEstimate::fit(const ChildPrior* prior) const {
-    const bool usePrior = prior != nullptr && prior->size() == hypotheses_.size();
-    std::vector<double> fit;
-    double total = 0;
-    for (std::size_t i = 0; i < hypotheses_.size(); ++i) {
-        fit.push_back(hypotheses_[i].likelihood * (usePrior ? (*prior)[i] : 1.0));
-        total += fit.back();
+    const bool usePrior = prior != nullptr && prior->size() == size();
+    std::vector<double> fit(likelihood_);
+    if (usePrior) {
+        for (std::size_t i = 0; i < fit.size(); ++i) {
+            fit[i] *= (*prior)[i];
+        }
     }
-    for (double& f : fit) {
-        f = total > 0 ? f / total : 1.0 / static_cast<double>(fit.size());
+    double total = 0;
+    for (const double f : fit) {
+        total += f;
+    }
+    if (total > 0) {
+        for (double& f : fit) {
+            f /= total;
+        }
+    } else {
+        std::fill(fit.begin(), fit.end(), 1.0 / static_cast<double>(fit.size()));
     }
     return fit;
 }

@@ -75,18 +75,29 @@ class FactEstimate {
     [[nodiscard]] std::vector<double> fit(const ChildPrior* prior = nullptr) const;
 
   private:
-    struct Hypothesis {
-        double firstMiss;
-        double learn;
-        double halfLifeDays;
-        double halfLifeGain;
-        double missAfter;
-        double likelihood;
-        [[nodiscard]] double missAt(double daysSince) const;
-    };
+    // What each share after `days` of what the last meeting taught, one for each half-life
+    // there is now (see `halfLives_`).
+    [[nodiscard]] std::vector<double> keptAfter(double days) const;
+    // The weighted mean of `value(i, place)` over the hypotheses, each weighed by its likelihood
+    // and the prior; `place` is the hypothesis's place among the half-lives.
     template <typename Value>
     [[nodiscard]] double weighted(const ChildPrior* prior, const Value& value) const;
-    std::vector<Hypothesis> hypotheses_;
+    [[nodiscard]] std::size_t size() const { return likelihood_.size(); }
+
+    // Every hypothesis about the fact has a place, the same in each of these: its parameters,
+    // its chance of a miss right after the last meeting, and how well it foretold the meetings
+    // (the largest kept at one). One array each, so that a meeting's pass over them runs several
+    // hypotheses at once: reading a class's record is mostly that pass.
+    std::vector<double> firstMiss_;
+    std::vector<double> learn_;
+    std::vector<double> halfLifeDays_;
+    std::vector<double> halfLifeGain_;
+    std::vector<double> missAfter_;
+    std::vector<double> likelihood_;
+    // The hypotheses run through the half-lives and their gains innermost, and every hypothesis
+    // of one half-life and gain has met the fact as often: each block of this many hypotheses
+    // holds the same half-lives, in the same order.
+    std::size_t halfLives_;
     std::optional<std::int64_t> lastMetMs_;
 };
 
