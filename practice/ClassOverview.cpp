@@ -55,15 +55,6 @@ ClassFailure ConnectFailure(const std::string& message) {
     return ClassFailure::Unreachable;
 }
 
-std::string LocalTime(std::int64_t ms) {
-    const auto seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 std::size_t SetIndex(int problemSet) {
     return static_cast<std::size_t>(problemSet - 1);
 }
@@ -178,8 +169,6 @@ std::vector<FactNeed> MostNeeded(const ClassOverview& overview, int problemSet, 
 }
 
 std::string ClassCsv(const ClassOverview& overview, const TranslateText& toLanguage) {
-    // The byte-order mark is how a spreadsheet knows the texts are UTF-8.
-    std::string csv = "\xEF\xBB\xBF";
     const std::array<TranslatableText, 7> header{{
         PONDWISE_TRANSLATABLE("ClassOverview", "孩子"),
         PONDWISE_TRANSLATABLE("ClassOverview", "题组"),
@@ -189,10 +178,7 @@ std::string ClassCsv(const ClassOverview& overview, const TranslateText& toLangu
         PONDWISE_TRANSLATABLE("ClassOverview", "还没见过"),
         PONDWISE_TRANSLATABLE("ClassOverview", "上次玩"),
     }};
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        csv += (i == 0 ? "" : ",") + CsvField(toLanguage(header[i]));
-    }
-    csv += "\r\n";
+    std::string csv = CsvStart(header, toLanguage);
     for (const ClassChild& child : overview.children) {
         const std::string name = CsvField(ChildName(child.name, toLanguage));
         const std::string lastPlayed = child.lastPlayedMs ? LocalTime(*child.lastPlayedMs) : "";

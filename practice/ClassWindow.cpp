@@ -1,8 +1,10 @@
 #include "ClassWindow.h"
 
 #include "ChildrenMenu.h"
+#include "FactTableShape.h"
 #include "Language.h"
 #include "MenuChoices.h"
+#include "PlainLabels.h"
 #include "PracticeReport.h"
 
 #include <QApplication>
@@ -44,21 +46,6 @@ constexpr int kClassPage = 1;
 // The class table's columns.
 enum Column { kNameColumn, kKnownColumn, kDueColumn, kWeakColumn, kUnseenColumn, kPlayedColumn };
 constexpr int kColumns = 6;
-
-// A text from the server is shown as text, never as markup.
-QLabel* PlainLabel(const QString& text = {}) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel* Heading() {
-    auto* label = PlainLabel();
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 QString PlainToolTip(const QString& text) {
     return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
@@ -641,19 +628,7 @@ void ClassWindow::showGrid(int problemSet) {
     for (const FactNeed& need : overview_->needsOf(problemSet)) {
         needs[need.question] = &need;
     }
-    grid_->clear();
-    grid_->setRowCount(static_cast<int>(grid.rows.size()));
-    grid_->setColumnCount(static_cast<int>(grid.columns.size()));
-    QStringList rowNames;
-    for (const int r : grid.rows) {
-        rowNames << QString::number(r);
-    }
-    QStringList columnNames;
-    for (const int c : grid.columns) {
-        columnNames << QString(QChar::fromLatin1(grid.operation)) + QString::number(c);
-    }
-    grid_->setVerticalHeaderLabels(rowNames);
-    grid_->setHorizontalHeaderLabels(columnNames);
+    ShapeFactTable(*grid_, grid);
     const int children = static_cast<int>(overview_->children.size());
     for (std::size_t r = 0; r < grid.rows.size(); ++r) {
         for (std::size_t c = 0; c < grid.columns.size(); ++c) {

@@ -8,7 +8,6 @@
 #include <string_view>
 
 namespace pondwise {
-namespace {
 
 std::string LocalTime(std::int64_t ms) {
     const auto seconds = static_cast<std::time_t>(ms / 1000);
@@ -18,6 +17,8 @@ std::string LocalTime(std::int64_t ms) {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
 }
+
+namespace {
 
 struct CodePoint {
     char32_t value;
@@ -114,9 +115,15 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage) {
-    // The byte-order mark is how a spreadsheet knows the texts are UTF-8.
+std::string CsvStart(std::span<const TranslatableText> header, const TranslateText& toLanguage) {
     std::string csv = "\xEF\xBB\xBF";
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        csv += (i == 0 ? "" : ",") + CsvField(toLanguage(header[i]));
+    }
+    return csv + "\r\n";
+}
+
+std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage) {
     const std::array<TranslatableText, 8> header{{
         PONDWISE_TRANSLATABLE("PracticeReport", "局"),
         PONDWISE_TRANSLATABLE("PracticeReport", "题组"),
@@ -127,10 +134,7 @@ std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage) {
         PONDWISE_TRANSLATABLE("PracticeReport", "结果"),
         PONDWISE_TRANSLATABLE("PracticeReport", "孩子"),
     }};
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        csv += (i == 0 ? "" : ",") + CsvField(toLanguage(header[i]));
-    }
-    csv += "\r\n";
+    std::string csv = CsvStart(header, toLanguage);
     store.forEachLanding([&csv, &toLanguage](const StoredLanding& l) {
         csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet, toLanguage)) +
                ',' + CsvField(LevelName(l.levelOffset, toLanguage)) + ',' +

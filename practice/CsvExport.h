@@ -3,6 +3,8 @@
 #include "RecordAccess.h"
 #include "Translatable.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,13 @@ std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage = U
 // (Unicode spaces and the byte-order mark included), "=", "+", "-" or "@" in any of their
 // forms (full-width, small, raised, lowered, the minus sign).
 std::string CsvField(std::string_view text);
+
+// A moment (milliseconds since 1970) in the local time zone, as a spreadsheet reads it:
+// "2026-12-18 15:04:05".
+std::string LocalTime(std::int64_t ms);
+
+// The start of a spreadsheet file: the byte-order mark (how a spreadsheet knows the texts are
+// UTF-8) and the header row, each name through `toLanguage`, ended by CR LF.
+std::string CsvStart(std::span<const TranslatableText> header, const TranslateText& toLanguage);
 
 } // namespace pondwise

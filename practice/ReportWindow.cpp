@@ -2,8 +2,10 @@
 
 #include "ChildrenMenu.h"
 #include "CsvExport.h"
+#include "FactTableShape.h"
 #include "Language.h"
 #include "MenuChoices.h"
+#include "PlainLabels.h"
 #include "PracticeRecorder.h"
 #include "RecordNotice.h"
 #include "ScoreChart.h"
@@ -59,22 +61,6 @@ QString FactDetails(const FactCounts& c, const FactReading* reading) {
                                      QLocale::ShortFormat));
     }
     return details;
-}
-
-// A record may hold any text: a label takes it as text, never as markup (which could load
-// files or pictures, or paint the report in its own colours).
-QLabel* PlainLabel(const QString& text = {}) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel* Heading() {
-    auto* label = PlainLabel();
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
 }
 
 // Widest line of a fact in the list; longer ones end in "…".
@@ -420,19 +406,7 @@ void ReportWindow::keepWithinScreen() {
 
 void ReportWindow::showGrid(const FactGrid& grid,
                             const std::map<std::string, FactReading>& readings) {
-    grid_->clear();
-    grid_->setRowCount(static_cast<int>(grid.rows.size()));
-    grid_->setColumnCount(static_cast<int>(grid.columns.size()));
-    QStringList rowNames;
-    for (const int row : grid.rows) {
-        rowNames << QString::number(row);
-    }
-    QStringList columnNames;
-    for (const int column : grid.columns) {
-        columnNames << QString(QChar::fromLatin1(grid.operation)) + QString::number(column);
-    }
-    grid_->setVerticalHeaderLabels(rowNames);
-    grid_->setHorizontalHeaderLabels(columnNames);
+    ShapeFactTable(*grid_, grid);
     for (std::size_t r = 0; r < grid.rows.size(); ++r) {
         for (std::size_t c = 0; c < grid.columns.size(); ++c) {
             auto* item = new QTableWidgetItem;

@@ -37,18 +37,6 @@ std::vector<std::string> SetQuestions(int problemSet) {
 
 } // namespace
 
-std::string PasswordFromPassfile(const std::string& user) {
-    const char* passfile = std::getenv("PGPASSFILE");
-    std::ifstream in(passfile != nullptr ? passfile : "");
-    const std::string prefix = "*:*:*:" + user + ":";
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with(prefix)) {
-            return line.substr(prefix.size());
-        }
-    }
-    return {};
-}
-
 // The class as a school year leaves it: each child moves through the sets over the year, plays
 // most days, and finds the mother more often as a fact comes back.
 void SeedClass(int childCount, int gamesEach, int landingsEach, std::int64_t firstDayMs) {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-namespace pondwise {
+// The logins' passwords, as a teacher types them.
+#include "PrivateServer.h"
 
-// A login's password as with_private_postgres.sh wrote it in the passfile: what a teacher types.
-std::string PasswordFromPassfile(const std::string& user);
+namespace pondwise {
 
 // Replaces the class on the private server with `childCount` children of `gamesEach` games of
 // `landingsEach` landings, from `firstDayMs` on over about 300 days.

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     pondwise::SeedClass(kChildren, kGames, kLandings, kYearStartMs);
     ClassServer server;
-    const std::string password = pondwise::PasswordFromPassfile("test_teacher");
+    const std::string password = pondwise::testing::PasswordOf("test_teacher");
     const auto loginStart = std::chrono::steady_clock::now();
     const ClassOutcome login = server.logIn("test_teacher", password);
     const double loginMs = Milliseconds(std::chrono::steady_clock::now() - loginStart);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     const bool wrong = argc > 2 && QString::fromUtf8(argv[2]) == QStringLiteral("wrong");
     window.password()->setText(
         wrong ? QStringLiteral("not-the-password")
-              : QString::fromStdString(pondwise::PasswordFromPassfile("test_teacher")));
+              : QString::fromStdString(pondwise::testing::PasswordOf("test_teacher")));
     window.loginButton()->click();
     const QString picture = QString::fromLocal8Bit(argv[1]);
     const int set = argc > 2 ? std::atoi(argv[2]) : 0;

@@ -4,10 +4,10 @@
 #include "ClassOverview.h"
 #include "EndToEndMain.h"
 #include "GameWindow.h"
+#include "PrivateServer.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 #include <QtTest>
 #include <array>
@@ -16,21 +16,6 @@
 namespace {
 
 constexpr const char* kAsSuperuser = "service=pondwise user=postgres";
-
-// The teacher's password, as the private server's password file holds it.
-QString TeacherPassword() {
-    QFile passwords(qEnvironmentVariable("PGPASSFILE"));
-    if (!passwords.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    for (const QByteArray& line : passwords.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(':');
-        if (fields.size() == 5 && fields[3] == "test_teacher") {
-            return QString::fromUtf8(fields[4]);
-        }
-    }
-    return {};
-}
 
 int GamesOnServer(std::int64_t child) {
     pqxx::connection admin(kAsSuperuser);
@@ -101,7 +86,7 @@ class ClassRoomTest : public QObject {
     void theTeachersViewShowsBoth() {
         pondwise::ClassServer server;
         const pondwise::ClassOutcome login =
-            server.logIn("test_teacher", TeacherPassword().toStdString());
+            server.logIn("test_teacher", pondwise::testing::PasswordOf("test_teacher"));
         QVERIFY2(login.ok(), login.message.c_str());
         pondwise::ClassOverview overview;
         const pondwise::ClassOutcome loaded =

@@ -7,6 +7,7 @@
 
 #include "FactKnowledge.h"
 #include "MenuChoices.h"
+#include "PrivateServer.h"
 #include "ProblemSets.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
+
+using pondwise::testing::ClosedPort;
+using pondwise::testing::PasswordOf;
 
 namespace pondwise {
 namespace {
@@ -52,50 +56,9 @@ std::string FileText(const std::filesystem::path& file) {
     return text.str();
 }
 
-// A login's password as the wrapper wrote it in the passfile: what a teacher would type.
-std::string PasswordOf(const std::string& user) {
-    std::ifstream in(std::getenv("PGPASSFILE"));
-    const std::string prefix = "*:*:*:" + user + ":";
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with(prefix)) {
-            return line.substr(prefix.size());
-        }
-    }
-    return {};
-}
-
 std::string AsSuperuser(const std::string& service) {
     return "service=" + service + " user=postgres";
 }
-
-// A port on this machine that refuses connections: bound, so that nothing else takes it, and
-// never listening.
-class ClosedPort {
-  public:
-    ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (socket_ >= 0 &&
-            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~ClosedPort() {
-        if (socket_ >= 0) {
-            ::close(socket_);
-        }
-    }
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
-    [[nodiscard]] int port() const { return port_; }
-
-  private:
-    int socket_;
-    int port_ = 0;
-};
 
 // The wrapper's "pondwise" service with its database or port changed, under another name.
 std::string ServiceLike(const std::string& serviceFile, const std::string& name,

@@ -6,6 +6,7 @@
 #include "ClassRecord.h"
 
 #include "ClassService.h"
+#include "PrivateServer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -19,6 +20,8 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+
+using pondwise::testing::ChangeServer;
 
 namespace pondwise {
 namespace {
@@ -229,12 +232,6 @@ TEST_F(ClassRecordTest, TablesOfAnotherVersionAreNeitherReadNorWritten) {
     pqxx::connection later(std::string(kAsSuperuser) + " dbname=class_later");
     pqxx::read_transaction txn(later);
     EXPECT_EQ(txn.exec1("SELECT count(*) FROM games")[0].as<int>(), 0);
-}
-
-// Runs the program with_private_postgres.sh names in `variable` to stop or start its server.
-bool ChangeServer(const char* variable) {
-    const char* program = std::getenv(variable);
-    return program != nullptr && std::system(("'" + std::string(program) + "'").c_str()) == 0;
 }
 
 // The server goes down between two games and comes back: the second game waits and counts

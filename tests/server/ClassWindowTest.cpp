@@ -5,6 +5,7 @@
 #include "ClassWindow.h"
 
 #include "ClassOverview.h"
+#include "PrivateServer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,22 +23,13 @@
 #include <pqxx/pqxx>
 #include <string>
 
+using pondwise::testing::PasswordOf;
+
 namespace pondwise {
 namespace {
 
 constexpr const char* kAsSuperuser = "service=pondwise user=postgres";
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
-
-std::string PasswordOf(const std::string& user) {
-    std::ifstream in(std::getenv("PGPASSFILE"));
-    const std::string prefix = "*:*:*:" + user + ":";
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with(prefix)) {
-            return line.substr(prefix.size());
-        }
-    }
-    return {};
-}
 
 // Until the window's question to the server is answered, or ten seconds.
 bool Answered(const ClassWindow& window) {

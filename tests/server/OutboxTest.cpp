@@ -4,6 +4,7 @@
 
 #include "GameOutbox.h"
 #include "OutboxSender.h"
+#include "PrivateServer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -26,6 +27,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using pondwise::testing::ChangeServer;
+using pondwise::testing::ClosedPort;
 
 namespace pondwise {
 namespace {
@@ -380,13 +384,6 @@ TEST_F(Outbox, ConnectionDroppedBetweenGamesLeavesTheRestWaiting) {
     ExpectOnServerOnce(games);
 }
 
-// Runs the program with_private_postgres.sh names in `variable` to stop or start its server; true
-// once that is done.
-bool ChangeServer(const char* variable) {
-    const char* program = std::getenv(variable);
-    return program != nullptr && std::system(("'" + std::string(program) + "'").c_str()) == 0;
-}
-
 // Whatever a test that stops the server finds, the tests after it need the server back.
 class ServerComesBack {
   public:
@@ -494,36 +491,6 @@ TEST_F(Outbox, AGameTheTablesRefuseDoesNotHoldBackTheOthers) {
     games.erase(games.begin() + 1);
     ExpectOnServerOnce(games);
 }
-
-// A port on this machine that refuses connections: bound, so that nothing else takes it, and
-// never listening.
-class ClosedPort {
-  public:
-    ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (socket_ >= 0 &&
-            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~ClosedPort() {
-        if (socket_ >= 0) {
-            ::close(socket_);
-        }
-    }
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
-
-    [[nodiscard]] int port() const { return port_; }
-
-  private:
-    int socket_;
-    int port_ = 0;
-};
 
 enum class Trouble { ClosedPort, WrongPassword, NewerTables, NoTables, UnreadableSettings };
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the tests beside a private server (with_private_postgres.sh) share: the logins'
+// passwords as a person would type them, the server taken away and brought back, and a port that
+// refuses every connection.
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <fstream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace pondwise::testing {
+
+// A login's password as the wrapper wrote it in the passfile.
+inline std::string PasswordOf(const std::string& user) {
+    const char* passfile = std::getenv("PGPASSFILE");
+    std::ifstream in(passfile != nullptr ? passfile : "");
+    const std::string prefix = "*:*:*:" + user + ":";
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(prefix)) {
+            return line.substr(prefix.size());
+        }
+    }
+    return {};
+}
+
+// Runs the program the wrapper names in `variable` (POSTGRES_TEST_STOP or POSTGRES_TEST_START)
+// to stop or start its server; true once that is done.
+inline bool ChangeServer(const char* variable) {
+    const char* program = std::getenv(variable);
+    return program != nullptr && std::system(("'" + std::string(program) + "'").c_str()) == 0;
+}
+
+// A port on this machine that refuses connections: bound, so that nothing else takes it, and
+// never listening.
+class ClosedPort {
+  public:
+    ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (socket_ >= 0 &&
+            ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~ClosedPort() {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    [[nodiscard]] int port() const { return port_; }
+
+  private:
+    int socket_;
+    int port_ = 0;
+};
+
+} // namespace pondwise::testing
