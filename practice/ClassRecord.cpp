@@ -553,19 +553,24 @@ bool ClassRecord::setWeakDrill(std::int64_t child, bool on) {
 }
 
 GameListReads ClassRecord::readsOf(std::int64_t child) {
-    bool never = false;
-    bool quiet = false;
+    // One child's games are kept fresh by the record's thread. The whole class's (every child
+    // together, for a spreadsheet) is read only when asked for: kept fresh on every machine of a
+    // class, it would have each of them read the class every round.
+    const bool wholeClass = child == kEveryChild;
+    bool readNow = false;
     {
         const std::lock_guard lock(mutex_);
-        watched_.insert(child);
         const auto known = serverGames_.find(child);
-        never = known == serverGames_.end();
-        quiet = std::chrono::steady_clock::now() < quietUntil_;
-        if (!never && std::chrono::steady_clock::now() - known->second.readAt > kFreshFor) {
-            soon_ = true;
+        const bool stale = known != serverGames_.end() &&
+                           std::chrono::steady_clock::now() - known->second.readAt > kFreshFor;
+        const bool quiet = std::chrono::steady_clock::now() < quietUntil_;
+        readNow = !quiet && (known == serverGames_.end() || (stale && wholeClass));
+        if (!wholeClass) {
+            watched_.insert(child);
+            soon_ = soon_ || stale;
         }
     }
-    if (never && !quiet) {
+    if (readNow) {
         readServer(child);
     }
     wake_.notify_all();
