@@ -2,6 +2,9 @@
 //
 //   tests/server/with_private_postgres.sh -- build/dev/bench/server/bench_class_load
 //
+// with POSTGRES_TEST_DURABLE=1 in the environment, so that the server flushes each commit to the
+// disk as a school's does.
+//
 // Each pupil is a process of its own with its own outbox, as each machine of a classroom is,
 // and logs in as the classroom's pupil login over TLS. Two runs, each on emptied tables:
 //   load   every pupil plays its games back to back and sends each as soon as it ends; the

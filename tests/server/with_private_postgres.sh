@@ -15,6 +15,10 @@
 # "pondwise_socket" through the socket; PGPASSFILE; POSTGRES_TEST_ROOT, the temporary folder;
 # and POSTGRES_TEST_CA, the CA's certificate.
 #
+# The tests' server flushes nothing to the disk. With POSTGRES_TEST_DURABLE=1 in the caller's
+# environment it keeps PostgreSQL's own settings (fsync, synchronous commit, full page writes),
+# as a school's server does: benches that give a server's figures run that way.
+#
 # The server can be taken away under the running command and brought back, so that a client can
 # be tried against a server that goes down in the middle of its work. POSTGRES_TEST_STOP and
 # POSTGRES_TEST_START name two programs, run without arguments: the first stops the server with
@@ -180,7 +184,6 @@ hostssl   all  all  127.0.0.1/32  scram-sha-256
 hostnossl all  all  all           reject
 EOF
 
-# A test server: what it writes need not survive a crash of the machine.
 cat >>"$data/postgresql.conf" <<EOF
 listen_addresses = '127.0.0.1'
 unix_socket_directories = '$sockets'
@@ -188,10 +191,16 @@ ssl = on
 ssl_cert_file = '$work/server.crt'
 ssl_key_file = '$work/server.key'
 password_encryption = 'scram-sha-256'
+EOF
+# A test server: what it writes need not survive a crash of the machine. A bench that stands for
+# a school's server keeps PostgreSQL's own settings, each commit flushed to the disk.
+if [ "${POSTGRES_TEST_DURABLE:-}" != 1 ]; then
+    cat >>"$data/postgresql.conf" <<EOF
 fsync = off
 synchronous_commit = off
 full_page_writes = off
 EOF
+fi
 
 answers() {
     "$bindir/pg_isready" -q -h "$sockets" -p "$port" -d postgres -t 2
