@@ -209,6 +209,76 @@ class ReportHostileTest : public QObject {
         QCOMPARE(RecordNotice(RecordingState{}, true), QString());
     }
 
+    // On a classroom's machine the notice says how the class's server stands and how many games
+    // wait here to be sent; the server's own words (which may name the login) stay out of it.
+    void theNoticeSaysHowTheClassServerStands() {
+        struct Case {
+            const char* why;
+            SharedRecordState shared;
+            QStringList shown;
+            QStringList notShown;
+        };
+        const QString away = QStringLiteral("暂时连不上班级服务器");
+        const QString unknownTables = QStringLiteral("不认识的版本");
+        const QString refused = QStringLiteral("不让这台电脑登录或写入");
+        const QString noChildren = QStringLiteral("还不知道班里有哪些孩子");
+        const QString waiting = QStringLiteral("局还在这台电脑上，等着发送到班级服务器");
+        const auto state = [](bool tried, bool answering, bool refusedLogin, bool tablesUnknown,
+                              bool childrenKnown, int waitingGames) {
+            SharedRecordState s;
+            s.tried = tried;
+            s.answering = answering;
+            s.refused = refusedLogin;
+            s.tablesUnknown = tablesUnknown;
+            s.childrenKnown = childrenKnown;
+            s.waiting = waitingGames;
+            s.detail = "password authentication failed for user \"room12\"";
+            return s;
+        };
+        const std::vector<Case> cases{
+            {"all sent", state(true, true, false, false, true, 0), {}, {away, waiting}},
+            {"not tried yet, games from the last run waiting",
+             state(false, false, false, false, true, 2),
+             {QStringLiteral("2 ") + waiting},
+             {away}},
+            {"the server away",
+             state(true, false, false, false, true, 3),
+             {away, QStringLiteral("3 ") + waiting},
+             {refused, unknownTables}},
+            {"the login refused",
+             state(true, true, true, false, true, 1),
+             {refused, QStringLiteral("1 ") + waiting},
+             {away, unknownTables}},
+            {"tables of another version",
+             state(true, true, false, true, true, 4),
+             {unknownTables, QStringLiteral("4 ") + waiting},
+             {away, refused}},
+            {"the outbox unreadable", state(true, true, false, false, true, -1), {}, {waiting}},
+            {"no child known yet",
+             state(true, false, false, false, false, 0),
+             {away, noChildren},
+             {waiting}},
+        };
+        for (const Case& c : cases) {
+            RecordingState recording;
+            recording.checked = true;
+            recording.file = "/home/anna/.local/share/pondwise/outbox.sqlite3";
+            recording.shared = c.shared;
+            const QString notice = RecordNotice(recording, true);
+            for (const QString& words : c.shown) {
+                QVERIFY2(notice.contains(words),
+                         qPrintable(QString::fromUtf8(c.why) + u'|' + notice));
+            }
+            for (const QString& words : c.notShown) {
+                QVERIFY2(!notice.contains(words),
+                         qPrintable(QString::fromUtf8(c.why) + u'|' + notice));
+            }
+            QVERIFY2(c.shown.isEmpty() == notice.isEmpty(),
+                     qPrintable(QString::fromUtf8(c.why) + u'|' + notice));
+            QVERIFY2(!notice.contains(QStringLiteral("room12")), qPrintable(notice));
+        }
+    }
+
     // Damage that only a look at every page finds is found by the game's recorder before the
     // report reads, and the report says so whenever it is opened in that run, also after the
     // new record has its first landings.

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <tuple>
 
 using pondwise::Language;
 
@@ -346,6 +347,23 @@ class LanguageTest : public QObject {
                 if (hasCjk(notice)) {
                     chinese << QStringLiteral("record notice: ") + notice;
                 }
+            }
+        }
+        // And those of a classroom's machine, whose record is on the class's server.
+        for (const auto& [tablesUnknown, refused, childrenKnown] :
+             {std::tuple{true, false, true}, std::tuple{false, true, true},
+              std::tuple{false, false, false}}) {
+            pondwise::RecordingState state;
+            pondwise::SharedRecordState shared;
+            shared.tried = true;
+            shared.tablesUnknown = tablesUnknown;
+            shared.refused = refused;
+            shared.childrenKnown = childrenKnown;
+            shared.waiting = 3;
+            state.shared = shared;
+            const QString notice = pondwise::RecordNotice(state, true);
+            if (notice.isEmpty() || hasCjk(notice)) {
+                chinese << QStringLiteral("class record notice: ") + notice;
             }
         }
         const QString csv = exportedCsv();
