@@ -38,10 +38,12 @@ constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 // When the tests read the class: a while after the seeded games, so that some facts have faded.
 constexpr std::int64_t kNowMs = 1700000000000LL + 60 * kDayMs;
 
-// Services of their own, written beside the wrapper's: this suite's class database, one whose
-// tables are of a newer version, one without Pondwise's tables, and a port where no server is.
+// Services of their own, written beside the wrapper's: this suite's class database, ones whose
+// tables are of a newer and of an older version, one without Pondwise's tables, and a port where
+// no server is.
 constexpr const char* kViewService = "class_view";
 constexpr const char* kNewerService = "class_view_newer";
+constexpr const char* kOlderService = "class_view_older";
 constexpr const char* kBareService = "class_view_bare";
 constexpr const char* kClosedService = "class_view_closed";
 
@@ -115,6 +117,7 @@ class ClassView : public ::testing::Test {
         std::ofstream(services) << original << "\n"
                                 << ServiceLike(original, kViewService, "dbname", "class_view")
                                 << ServiceLike(original, kNewerService, "dbname", "class_newer")
+                                << ServiceLike(original, kOlderService, "dbname", "class_older")
                                 << ServiceLike(original, kBareService, "dbname", "class_bare")
                                 << ServiceLike(original, kClosedService, "port",
                                                std::to_string(closed_->port()));
@@ -122,18 +125,20 @@ class ClassView : public ::testing::Test {
 
         pqxx::connection admin(AsSuperuser("pondwise"));
         pqxx::nontransaction txn(admin);
-        for (const char* database : {"class_view", "class_newer", "class_bare"}) {
+        for (const char* database : {"class_view", "class_newer", "class_older", "class_bare"}) {
             txn.exec(std::string("DROP DATABASE IF EXISTS ") + database + " WITH (FORCE)");
             txn.exec(std::string("CREATE DATABASE ") + database);
         }
         const std::string schema = FileText(kSchemaFile);
-        for (const char* service : {kViewService, kNewerService}) {
+        for (const char* service : {kViewService, kNewerService, kOlderService}) {
             pqxx::connection db(AsSuperuser(service));
             pqxx::nontransaction apply(db);
             apply.exec(schema);
         }
         pqxx::connection newer(AsSuperuser(kNewerService));
         pqxx::nontransaction(newer).exec("UPDATE pondwise_schema SET version = 2");
+        pqxx::connection older(AsSuperuser(kOlderService));
+        pqxx::nontransaction(older).exec("UPDATE pondwise_schema SET version = 0");
     }
 
     static void TearDownTestSuite() {
@@ -144,7 +149,7 @@ class ClassView : public ::testing::Test {
         }
         pqxx::connection admin(AsSuperuser("pondwise"));
         pqxx::nontransaction txn(admin);
-        for (const char* database : {"class_view", "class_newer", "class_bare"}) {
+        for (const char* database : {"class_view", "class_newer", "class_older", "class_bare"}) {
             txn.exec(std::string("DROP DATABASE IF EXISTS ") + database + " WITH (FORCE)");
         }
     }
@@ -453,6 +458,7 @@ enum class Login {
     UnknownUser,
     NoName,
     NewerTables,
+    OlderTables,
     NoTables,
     NoServer
 };
@@ -489,6 +495,10 @@ TEST_P(RefusedLogins, SayWhyWithoutThePassword) {
         service = kNewerService;
         password = PasswordOf(user);
         break;
+    case Login::OlderTables:
+        service = kOlderService;
+        password = PasswordOf(user);
+        break;
     case Login::NoTables:
         service = kBareService;
         password = PasswordOf(user);
@@ -519,6 +529,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLogin{"IsUnknown", Login::UnknownUser, ClassFailure::LoginRefused},
         RefusedLogin{"HasNoName", Login::NoName, ClassFailure::LoginRefused},
         RefusedLogin{"FindsNewerTables", Login::NewerTables, ClassFailure::UnknownSchema},
+        RefusedLogin{"FindsOlderTables", Login::OlderTables, ClassFailure::UnknownSchema},
         RefusedLogin{"FindsNoPondwiseTables", Login::NoTables, ClassFailure::UnknownSchema},
         RefusedLogin{"FindsNoServer", Login::NoServer, ClassFailure::Unreachable}),
     [](const ::testing::TestParamInfo<RefusedLogin>& row) { return row.param.name; });

@@ -208,31 +208,39 @@ TEST_F(ClassRecordTest, AGamePlayedOfflineCountsAtOnceAndIsSentLater) {
         1);
 }
 
-TEST_F(ClassRecordTest, TablesOfAnotherVersionAreNeitherReadNorWritten) {
+// Tables of a later version, or of an earlier one, than this program's.
+class TablesOfAnotherVersion : public ClassRecordTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TablesOfAnotherVersion, AreNeitherReadNorWritten) {
     {
         pqxx::connection admin(kAsSuperuser);
         pqxx::nontransaction txn(admin);
-        txn.exec("DROP DATABASE IF EXISTS class_later WITH (FORCE)");
-        txn.exec("CREATE DATABASE class_later");
-        pqxx::connection later(std::string(kAsSuperuser) + " dbname=class_later");
-        pqxx::nontransaction apply(later);
+        txn.exec("DROP DATABASE IF EXISTS class_other WITH (FORCE)");
+        txn.exec("CREATE DATABASE class_other");
+        pqxx::connection other(std::string(kAsSuperuser) + " dbname=class_other");
+        pqxx::nontransaction apply(other);
         apply.exec(SchemaText());
-        apply.exec("UPDATE pondwise_schema SET version = 2");
-        apply.exec("INSERT INTO children (name) VALUES ('Later child')");
-        apply.exec("GRANT CONNECT ON DATABASE class_later TO pondwise_pupil");
+        apply.exec_params("UPDATE pondwise_schema SET version = $1", GetParam());
+        apply.exec("INSERT INTO children (name) VALUES ('Other child')");
+        apply.exec("GRANT CONNECT ON DATABASE class_other TO pondwise_pupil");
     }
     // Children known from the class's usual server, then the server's tables change.
     { ASSERT_EQ(Open()->children().size(), 2u); }
-    auto record = Open(ClassConnection({{"dbname", "class_later"}}));
+    auto record = Open(ClassConnection({{"dbname", "class_other"}}));
     EXPECT_EQ(record->children().size(), 2u) << "the children known before, not the new tables'";
     PlayGame(*record, ann_, 1700000000000);
     ASSERT_TRUE(Eventually([&] { return record->sharedState().tablesUnknown; }));
     EXPECT_EQ(Waiting(*record), 1);
     EXPECT_EQ(record->gameCount(ann_), 1);
-    pqxx::connection later(std::string(kAsSuperuser) + " dbname=class_later");
-    pqxx::read_transaction txn(later);
+    pqxx::connection other(std::string(kAsSuperuser) + " dbname=class_other");
+    pqxx::read_transaction txn(other);
     EXPECT_EQ(txn.exec1("SELECT count(*) FROM games")[0].as<int>(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(OfVersion, TablesOfAnotherVersion, ::testing::Values(2, 0),
+                         [](const ::testing::TestParamInfo<int>& version) {
+                             return version.param > 1 ? std::string("Later") : "Earlier";
+                         });
 
 // The server goes down between two games and comes back: the second game waits and counts
 // meanwhile, then arrives once, and the machine reads the server again on a new connection.

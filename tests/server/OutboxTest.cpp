@@ -38,8 +38,10 @@ constexpr const char* kSchemaFile = PONDWISE_SERVER_SCHEMA;
 constexpr const char* kAsPupil = "service=pondwise";
 constexpr const char* kAsSuperuser = "service=pondwise user=postgres";
 
-// A class database whose tables are of a version the game does not know, and one with none.
+// Class databases whose tables are of a version the game does not know, later or earlier than
+// its own, and one with none.
 constexpr const char* kNewerDatabase = "class_newer";
+constexpr const char* kOlderDatabase = "class_older";
 constexpr const char* kBareDatabase = "class_bare";
 
 bool HavePrivateServer() {
@@ -130,14 +132,17 @@ class Outbox : public ::testing::Test {
         }
         pqxx::connection admin(kAsSuperuser);
         pqxx::nontransaction txn(admin);
-        txn.exec("DROP DATABASE IF EXISTS class_newer WITH (FORCE)");
-        txn.exec("DROP DATABASE IF EXISTS class_bare WITH (FORCE)");
-        txn.exec("CREATE DATABASE class_newer");
-        txn.exec("CREATE DATABASE class_bare");
-        pqxx::connection newer(std::string(kAsSuperuser) + " dbname=" + kNewerDatabase);
-        pqxx::nontransaction apply(newer);
-        apply.exec(SchemaText());
-        apply.exec("UPDATE pondwise_schema SET version = 2");
+        for (const char* database : {kNewerDatabase, kOlderDatabase, kBareDatabase}) {
+            txn.exec(std::string("DROP DATABASE IF EXISTS ") + database + " WITH (FORCE)");
+            txn.exec(std::string("CREATE DATABASE ") + database);
+        }
+        for (const auto& [database, version] :
+             {std::pair{kNewerDatabase, 2}, std::pair{kOlderDatabase, 0}}) {
+            pqxx::connection other(std::string(kAsSuperuser) + " dbname=" + database);
+            pqxx::nontransaction apply(other);
+            apply.exec(SchemaText());
+            apply.exec("UPDATE pondwise_schema SET version = " + std::to_string(version));
+        }
     }
 
     static void TearDownTestSuite() {
@@ -146,8 +151,9 @@ class Outbox : public ::testing::Test {
         }
         pqxx::connection admin(kAsSuperuser);
         pqxx::nontransaction txn(admin);
-        txn.exec("DROP DATABASE IF EXISTS class_newer WITH (FORCE)");
-        txn.exec("DROP DATABASE IF EXISTS class_bare WITH (FORCE)");
+        for (const char* database : {kNewerDatabase, kOlderDatabase, kBareDatabase}) {
+            txn.exec(std::string("DROP DATABASE IF EXISTS ") + database + " WITH (FORCE)");
+        }
     }
 
     // Each test has a child of its own on the server, so that what it counts is its own.
@@ -492,7 +498,14 @@ TEST_F(Outbox, AGameTheTablesRefuseDoesNotHoldBackTheOthers) {
     ExpectOnServerOnce(games);
 }
 
-enum class Trouble { ClosedPort, WrongPassword, NewerTables, NoTables, UnreadableSettings };
+enum class Trouble {
+    ClosedPort,
+    WrongPassword,
+    NewerTables,
+    OlderTables,
+    NoTables,
+    UnreadableSettings
+};
 
 struct FailedSend {
     std::string name;
@@ -521,6 +534,9 @@ TEST_P(FailedSends, LeaveTheGamesWaiting) {
     case Trouble::NewerTables:
         connection += std::string(" dbname=") + kNewerDatabase;
         break;
+    case Trouble::OlderTables:
+        connection += std::string(" dbname=") + kOlderDatabase;
+        break;
     case Trouble::NoTables:
         connection += std::string(" dbname=") + kBareDatabase;
         break;
@@ -529,11 +545,11 @@ TEST_P(FailedSends, LeaveTheGamesWaiting) {
         connection += std::string(" password='") + kWrongPassword;
         break;
     }
-    {
-        // The child is known in the newer tables too, so that only the version keeps the games
-        // out of them.
-        pqxx::connection newer(std::string(kAsSuperuser) + " dbname=" + kNewerDatabase);
-        pqxx::work txn(newer);
+    // The child is known in the other versions' tables too, so that only the version keeps the
+    // games out of them.
+    for (const char* database : {kNewerDatabase, kOlderDatabase}) {
+        pqxx::connection other(std::string(kAsSuperuser) + " dbname=" + database);
+        pqxx::work txn(other);
         txn.exec_params("INSERT INTO children (id, name) VALUES ($1, $2) ON CONFLICT DO NOTHING",
                         child_, std::string("Outbox child"));
         txn.commit();
@@ -548,10 +564,11 @@ TEST_P(FailedSends, LeaveTheGamesWaiting) {
     EXPECT_EQ(outbox->waitingCount(), 2);
     EXPECT_FALSE(failed.message.empty());
     EXPECT_EQ(failed.message.find(kWrongPassword), std::string::npos) << failed.message;
-    {
-        pqxx::connection newer(std::string(kAsSuperuser) + " dbname=" + kNewerDatabase);
-        pqxx::read_transaction txn(newer);
-        EXPECT_EQ(Count(txn, "SELECT count(*) FROM games WHERE child_id = $1", child_), 0);
+    for (const char* database : {kNewerDatabase, kOlderDatabase}) {
+        pqxx::connection other(std::string(kAsSuperuser) + " dbname=" + database);
+        pqxx::read_transaction txn(other);
+        EXPECT_EQ(Count(txn, "SELECT count(*) FROM games WHERE child_id = $1", child_), 0)
+            << database;
     }
     ExpectOnServerOnce({});
 
@@ -567,6 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSend{"DoesNotAnswer", Trouble::ClosedPort, SendFailure::Unreachable},
         FailedSend{"RefusesThePassword", Trouble::WrongPassword, SendFailure::Refused},
         FailedSend{"HasNewerTables", Trouble::NewerTables, SendFailure::UnknownSchema},
+        FailedSend{"HasOlderTables", Trouble::OlderTables, SendFailure::UnknownSchema},
         FailedSend{"HasNoPondwiseTables", Trouble::NoTables, SendFailure::UnknownSchema},
         FailedSend{"IsNamedUnreadably", Trouble::UnreadableSettings, SendFailure::Other}),
     [](const ::testing::TestParamInfo<FailedSend>& row) { return row.param.name; });
