@@ -357,6 +357,62 @@ TEST_F(Outbox, KilledWhileSendingLosesAndDoublesNothing) {
     ExpectOnServerOnce(games);
 }
 
+// One child logged in on two machines at once, their home folder on the school's file server:
+// two programs add games to the one outbox and send it, each after every game, so that both
+// send the same waiting games at the same time. Every game of both arrives once and whole, and
+// nothing waits afterwards.
+TEST_F(Outbox, TwoMachinesOfOneLoginSendingTogetherLoseAndDoubleNothing) {
+    constexpr int kGames = 12;
+    constexpr int kLandings = 10;
+    constexpr int kMachines = 2;
+    std::vector<pid_t> machines;
+    for (int machine = 0; machine < kMachines; ++machine) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            GameOutbox outbox(folder_, true);
+            if (!outbox.open()) {
+                ::_exit(1);
+            }
+            const OutboxSender sender(kAsPupil);
+            for (int n = 0; n < kGames; ++n) {
+                if (!outbox.add(MakeGame(child_, 1000 * machine + n, kLandings))) {
+                    ::_exit(2);
+                }
+                if (sender.send(outbox).failure != SendFailure::None) {
+                    ::_exit(3);
+                }
+            }
+            ::_exit(0);
+        }
+        machines.push_back(pid);
+    }
+    for (const pid_t pid : machines) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    auto outbox = OpenOutbox(true);
+    const SendResult last = OutboxSender(kAsPupil).send(*outbox);
+    EXPECT_EQ(last.failure, SendFailure::None) << last.message;
+    EXPECT_EQ(outbox->waitingCount(), 0);
+
+    pqxx::connection pupil(kAsPupil);
+    pqxx::read_transaction txn(pupil);
+    EXPECT_EQ(
+        Count(txn, "SELECT count(DISTINCT started_at_ms) FROM games WHERE child_id = $1", child_),
+        kMachines * kGames);
+    EXPECT_EQ(Count(txn, "SELECT count(*) FROM games WHERE child_id = $1", child_),
+              kMachines * kGames);
+    EXPECT_EQ(Count(txn,
+                    "SELECT count(*) FROM (SELECT game_id FROM landings WHERE child_id = $1 "
+                    "GROUP BY game_id HAVING count(*) = 10) whole",
+                    child_),
+              kMachines * kGames);
+    EXPECT_EQ(Count(txn, "SELECT count(*) FROM landings WHERE child_id = $1", child_),
+              kMachines * kGames * kLandings);
+}
+
 // The server drops the sender's connection once a game has gone (restarted, or its
 // administrator ended the session): the send stops there, says the server was lost, and the
 // games left go with the next send.
