@@ -75,8 +75,18 @@ double FactEstimate::missChance(std::int64_t nowMs, const ChildPrior* prior) con
     const double days = lastMetMs_ ? DaysBetween(*lastMetMs_, nowMs) : 0.0;
     const std::vector<double> kept = keptAfter(days);
     return weighted(prior, [this, &kept](std::size_t i, std::size_t place) {
-        return firstMiss_[i] - (firstMiss_[i] - missAfter_[i]) * kept[place];
+        return missUnder(i, place, kept);
     });
+}
+
+FactEstimate::MissReading FactEstimate::readMiss(std::int64_t nowMs, double bar,
+                                                 const ChildPrior* prior) const {
+    const double days = lastMetMs_ ? DaysBetween(*lastMetMs_, nowMs) : 0.0;
+    const std::vector<double> kept = keptAfter(days);
+    return {missChance(nowMs, prior),
+            weighted(prior, [this, &kept, bar](std::size_t i, std::size_t place) {
+                return missUnder(i, place, kept) > bar ? 1.0 : 0.0;
+            })};
 }
 
 void FactEstimate::meet(const FactMeeting& meeting) {
@@ -87,7 +97,7 @@ void FactEstimate::meet(const FactMeeting& meeting) {
     for (std::size_t block = 0; block < size(); block += halfLives_) {
         for (std::size_t place = 0; place < halfLives_; ++place) {
             const std::size_t i = block + place;
-            const double miss = firstMiss_[i] - (firstMiss_[i] - missAfter_[i]) * kept[place];
+            const double miss = missUnder(i, place, kept);
             const double foretold = std::clamp(miss, kSlip, 1.0 - kSlip);
             likelihood_[i] *= found ? 1.0 - foretold : foretold;
             missAfter_[i] = miss * learn_[i];

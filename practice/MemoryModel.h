@@ -64,6 +64,15 @@ class FactEstimate {
 
     // The estimated chance of a miss at `nowMs`; with no prior, every hypothesis alike.
     [[nodiscard]] double missChance(std::int64_t nowMs, const ChildPrior* prior = nullptr) const;
+    // The estimated chance of a miss at `nowMs`, and how likely it is that the child's true
+    // chance of a miss is above `bar` then: the first may be low while the second is not, for a
+    // fact whose few finds leave open whether it is learnt.
+    struct MissReading {
+        double miss = 0;
+        double chanceAbove = 0;
+    };
+    [[nodiscard]] MissReading readMiss(std::int64_t nowMs, double bar,
+                                       const ChildPrior* prior = nullptr) const;
     [[nodiscard]] double findChance(std::int64_t nowMs, const ChildPrior* prior = nullptr) const {
         return 1.0 - missChance(nowMs, prior);
     }
@@ -82,6 +91,12 @@ class FactEstimate {
     // and the prior; `place` is the hypothesis's place among the half-lives.
     template <typename Value>
     [[nodiscard]] double weighted(const ChildPrior* prior, const Value& value) const;
+    // The chance of a miss at `nowMs` under hypothesis `i`, given what each share of the last
+    // meeting's teaching is kept by then (`keptAfter`).
+    [[nodiscard]] double missUnder(std::size_t i, std::size_t place,
+                                   const std::vector<double>& kept) const {
+        return firstMiss_[i] - (firstMiss_[i] - missAfter_[i]) * kept[place];
+    }
     [[nodiscard]] std::size_t size() const { return likelihood_.size(); }
 
     // Every hypothesis about the fact has a place, the same in each of these: its parameters,

@@ -4,6 +4,12 @@
 
 namespace pondwise {
 
+namespace {
+double NeedOf(const FactEstimate::MissReading& reading) {
+    return drill::kMissShare * reading.miss + (1 - drill::kMissShare) * reading.chanceAbove;
+}
+} // namespace
+
 void WeightedChooser::prepare(const GameState& state, const std::vector<FactMeetings>& record,
                               std::int64_t nowMs) {
     problemSet_ = state.ProblemSet;
@@ -23,12 +29,21 @@ void WeightedChooser::resume(std::int64_t nowMs) {
         met.push_back(&estimate);
     }
     prior_ = PriorOf(met);
-    newFactMiss_ = FactEstimate(parameters_).missChance(nowMs, &prior_);
+    newFactNeed_ = NeedOf(FactEstimate(parameters_).readMiss(nowMs, drill::kMasteredMiss, &prior_));
     missNow_.clear();
+    needNow_.clear();
     for (const auto& [question, estimate] : estimates_) {
-        missNow_[question] = estimate.missChance(nowMs, &prior_);
+        read(question, estimate, nowMs);
     }
     weigh();
+}
+
+void WeightedChooser::read(const std::string& question, const FactEstimate& estimate,
+                           std::int64_t nowMs) {
+    const FactEstimate::MissReading reading =
+        estimate.readMiss(nowMs, drill::kMasteredMiss, &prior_);
+    missNow_[question] = reading.miss;
+    needNow_[question] = NeedOf(reading);
 }
 
 // Only the facts met are estimated anew: within a game the others fade by too little to matter,
@@ -42,7 +57,7 @@ void WeightedChooser::noteLanding(const std::array<LandedTadpole, 2>& tadpoles,
         }
         auto [estimate, added] = estimates_.try_emplace(t.question, parameters_);
         estimate->second.meet({nowMs, t.outcome == FactOutcome::Met});
-        missNow_[t.question] = estimate->second.missChance(nowMs, &prior_);
+        read(t.question, estimate->second, nowMs);
         met = true;
     }
     if (met) {
@@ -50,9 +65,9 @@ void WeightedChooser::noteLanding(const std::array<LandedTadpole, 2>& tadpoles,
     }
 }
 
-// A fact is drawn with its estimated chance of a miss now; a fact not yet seen with the chance a
-// new fact has, which is high beside the facts learnt, so that new facts come in early on and
-// then as the others are learnt, but not while many in play are still mostly missed.
+// A fact is drawn by its need now; a fact not yet seen by the need a new fact has, which is high
+// beside the facts learnt, so that new facts come in early on and then as the others are learnt,
+// but not while many in play are still mostly missed.
 void WeightedChooser::weigh() {
     weights_.clear();
     int struggling = 0;
@@ -61,11 +76,11 @@ void WeightedChooser::weigh() {
         struggling += found != missNow_.end() && found->second >= drill::kStrugglingMiss;
     }
     // A child who misses many of the facts in play gets no new ones until some are found.
-    const double unseen = struggling >= drill::kStrugglingAtOnce ? drill::kFloor : newFactMiss_;
+    const double unseen = struggling >= drill::kStrugglingAtOnce ? drill::kFloor : newFactNeed_;
     for (const std::string& q : questions_) {
-        const auto found = missNow_.find(q);
-        const double miss = found != missNow_.end() ? found->second : unseen;
-        weights_.push_back(std::max(drill::kFloor, miss));
+        const auto found = needNow_.find(q);
+        const double need = found != needNow_.end() ? found->second : unseen;
+        weights_.push_back(std::max(drill::kFloor, need));
     }
     CapShares(weights_);
     cumulative_.clear();

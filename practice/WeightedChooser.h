@@ -14,11 +14,12 @@
 namespace pondwise {
 
 // The weak-facts drill. Prepared when a game starts, from the game's loaded set and every meeting
-// of the child's record, it estimates each fact's memory (MemoryModel.h) and draws each fact in
-// proportion to the estimated chance that the child misses it now: a missed fact comes back
-// within the same game, a known one when its estimate has faded, and new facts wait while many
-// in play are mostly missed. No fact takes more than about a quarter of the draws. A game whose set
-// is not the one prepared (or a set of one item) is drawn uniformly.
+// of the child's record, it estimates each fact's memory (MemoryModel.h) and draws each fact by
+// how much it still needs practice: mostly the chance that it is not yet mastered (that the child
+// would miss it more often than one time in ten), partly the estimated chance of a miss now. A
+// missed fact comes back within the same game, a known one when its estimate has faded, and new
+// facts wait while many in play are mostly missed. No fact takes more than about a quarter of the
+// draws. A game whose set is not the one prepared (or a set of one item) is drawn uniformly.
 class WeightedChooser : public QuestionChooser {
   public:
     void prepare(const GameState& state, const std::vector<FactMeetings>& record,
@@ -41,16 +42,20 @@ class WeightedChooser : public QuestionChooser {
 
   private:
     void weigh();
+    // Notes `estimate`'s reading at `nowMs` as the fact `question`'s.
+    void read(const std::string& question, const FactEstimate& estimate, std::int64_t nowMs);
 
     int problemSet_ = 0;
     MemoryParameters parameters_;
     ChildPrior prior_;
-    // The estimated chance of a miss at a fact's first meeting.
-    double newFactMiss_ = 0.5;
     std::vector<std::string> questions_;
     std::map<std::string, FactEstimate> estimates_;
-    // Each fact met: its estimated chance of a miss, as of the game's start or its newest meeting.
+    // Each fact met: its estimated chance of a miss and its weight before the cap, as of the
+    // game's start or its newest meeting.
     std::map<std::string, double> missNow_;
+    std::map<std::string, double> needNow_;
+    // The weight of a fact not yet met.
+    double newFactNeed_ = 0.5;
     std::vector<double> weights_;
     std::vector<double> cumulative_;
 };
@@ -58,6 +63,14 @@ class WeightedChooser : public QuestionChooser {
 namespace drill {
 // The least weight of a fact in play: a known fact still turns up now and then.
 constexpr double kFloor = 0.02;
+// A fact is mastered while the child's chance of a miss at it is at most this: the drill's aim is
+// every fact of the set there at once.
+constexpr double kMasteredMiss = 0.1;
+// The share of a fact's weight that is its estimated chance of a miss; the rest is the chance that
+// it is not mastered yet. The second alone spends the draws where they are needed (a fact surely
+// mastered needs none, one likely not needs one whether its miss is 0.15 or 0.8); the first keeps
+// the facts most often missed, and those fading fastest, a little ahead of the others.
+constexpr double kMissShare = 0.3;
 constexpr double kLargestShare = 0.25;
 // While this many facts in play are more likely missed than found, the unseen ones wait.
 constexpr double kStrugglingMiss = 0.5;

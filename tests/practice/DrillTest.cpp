@@ -68,6 +68,33 @@ TEST(MemoryModelTest, EstimatesFollowTheHistory) {
     EXPECT_DOUBLE_EQ(EstimateOf(Met("1+2", {{0, true}})).missChance(kNow - kDay), foundOnceToday);
 }
 
+// How sure the model is that a fact is not learnt yet: sure of a fact missed, unsure of one found
+// once, sure of one found day after day; and surer the lower the bar it must be under.
+TEST(MemoryModelTest, ChanceThatAFactIsAboveABar) {
+    std::vector<std::pair<double, bool>> twelveDays;
+    for (int day = 12; day >= 1; --day) {
+        twelveDays.emplace_back(day, true);
+    }
+    const std::vector<FactMeetings> rows = {Met("1+1", {}), Met("1+2", {{1, false}}),
+                                            Met("1+3", {{0, true}}), Met("1+4", twelveDays)};
+    std::vector<double> above;
+    for (const FactMeetings& fact : rows) {
+        const FactEstimate estimate = EstimateOf(fact);
+        const auto atBar = [&](double bar) { return estimate.readMiss(kNow, bar).chanceAbove; };
+        EXPECT_DOUBLE_EQ(estimate.readMiss(kNow, 0.1).miss, estimate.missChance(kNow));
+        EXPECT_GE(atBar(0.05), atBar(0.1)) << fact.question;
+        EXPECT_GE(atBar(0.1), atBar(0.3)) << fact.question;
+        EXPECT_GE(atBar(0.3), 0.0);
+        EXPECT_LE(atBar(0.05), 1.0);
+        above.push_back(atBar(0.1));
+    }
+    EXPECT_GT(above[0], 0.8) << "a fact never met is most likely not learnt";
+    EXPECT_GT(above[1], above[0]) << "a miss tells that it is not";
+    EXPECT_LT(above[2], above[0]) << "a find tells that it may be";
+    EXPECT_GT(above[2], 0.5) << "but one find is not enough";
+    EXPECT_LT(above[3], 0.1) << "found day after day, it is learnt";
+}
+
 // The report's four states: a fact known now, one known after its last meeting and faded since,
 // one met and neither, one never met.
 TEST(MemoryModelTest, StatesOfAFact) {
@@ -172,6 +199,30 @@ TEST(DrillTest, AnUnseenFactWaitsWhileManyAreMissed) {
     }
 }
 
+// The draws go where practice is still needed: facts found once today, which may or may not be
+// learnt, come more often beside one found day after day until yesterday than their estimated
+// chances of a miss alone would say.
+TEST(DrillTest, AFactSurelyLearntLeavesItsDrawsToOnesNotYet) {
+    const GameState state = LoadedDemoSet();
+    std::vector<std::pair<double, bool>> twelveDays;
+    for (int day = 12; day >= 1; --day) {
+        twelveDays.emplace_back(day, true);
+    }
+    std::vector<FactMeetings> record = {Met("1+1", twelveDays)};
+    for (const char* question : {"1+2", "1+3", "1+4", "1+5"}) {
+        record.push_back(Met(question, {{0, true}}));
+    }
+    WeightedChooser chooser;
+    chooser.prepare(state, record, kNow);
+    const auto byEstimate = [&](const char* question) {
+        return std::max(drill::kFloor, chooser.estimatedMiss(question, kNow).value());
+    };
+    const double estimateRatio = byEstimate("1+2") / byEstimate("1+1");
+    const double drawRatio = chooser.weights()[1] / chooser.weights()[0];
+    // Drawn by the estimate alone, the two ratios would be one.
+    EXPECT_GT(drawRatio, 1.5 * estimateRatio);
+}
+
 // A fact known a while ago and not met since comes back, more often than one found lately.
 TEST(DrillTest, AFactWhoseMemoryFadedComesBack) {
     const GameState state = LoadedDemoSet();
@@ -210,14 +261,16 @@ TEST(DrillTest, ResumingIsReadingTheRecordAgain) {
     }
 }
 
-// A miss within the game weighs its fact at once, above a fact found at the same landing.
+// A landing within the game weighs its facts at once: the fact found comes less often than before,
+// and less often than the fact missed at the same landing.
 TEST(DrillTest, AMissInTheGameWeighsAtOnce) {
     const GameState state = LoadedDemoSet();
     WeightedChooser chooser;
     chooser.prepare(state, {}, kNow);
     const double unseen = chooser.weights()[5];
     chooser.noteLanding({LandedTadpole{"1+5", "6", X}, LandedTadpole{"1+4", "5", M}}, kNow);
-    EXPECT_GT(chooser.weights()[4], 1.5 * chooser.weights()[3]);
+    EXPECT_LT(chooser.weights()[3], 0.8 * unseen);
+    EXPECT_GT(chooser.weights()[4], 1.25 * chooser.weights()[3]);
     chooser.noteLanding(
         {LandedTadpole{"1+6", "7", FactOutcome::NoMotherYet}, LandedTadpole{"1+4", "5", M}},
         kNow + 10000);
