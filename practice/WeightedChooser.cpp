@@ -75,11 +75,14 @@ void WeightedChooser::weigh() {
         const auto found = missNow_.find(q);
         struggling += found != missNow_.end() && found->second >= drill::kStrugglingMiss;
     }
-    // A child who misses many of the facts in play gets no new ones until some are found.
-    const double unseen = struggling >= drill::kStrugglingAtOnce ? drill::kFloor : newFactNeed_;
+    // A child who misses many of the facts in play gets no new ones until some are found, and
+    // works on those most missed first: there the aim is fewer misses before mastery of the set.
+    const bool struggles = struggling >= drill::kStrugglingAtOnce;
+    const double unseen = struggles ? drill::kFloor : newFactNeed_;
+    const std::map<std::string, double>& needs = struggles ? missNow_ : needNow_;
     for (const std::string& q : questions_) {
-        const auto found = needNow_.find(q);
-        const double need = found != needNow_.end() ? found->second : unseen;
+        const auto found = needs.find(q);
+        const double need = found != needs.end() ? found->second : unseen;
         weights_.push_back(std::max(drill::kFloor, need));
     }
     CapShares(weights_);

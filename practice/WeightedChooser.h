@@ -72,8 +72,9 @@ constexpr double kMasteredMiss = 0.1;
 // the facts most often missed, and those fading fastest, a little ahead of the others.
 constexpr double kMissShare = 0.3;
 constexpr double kLargestShare = 0.25;
-// While this many facts in play are more likely missed than found, the unseen ones wait.
-constexpr double kStrugglingMiss = 0.5;
+// While this many facts in play are missed more often than not (three times in five), the unseen
+// ones wait and the facts in play are drawn by their estimated chance of a miss alone.
+constexpr double kStrugglingMiss = 0.6;
 constexpr int kStrugglingAtOnce = 6;
 } // namespace drill
 
