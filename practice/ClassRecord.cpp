@@ -122,6 +122,13 @@ bool ClassRecord::open() {
     if (!outbox_.open()) {
         return false;
     }
+    // The games a program left in play when it stopped in the middle of them are filed as they
+    // stand; those of a program still playing on this outbox are left to it.
+    const std::filesystem::path folder = outbox_.file().parent_path();
+    run_ = std::make_unique<PlayingRun>(folder);
+    outbox_.fileAbandoned([&](const std::string& run) {
+        return run == run_->name() || PlayingRun::StillPlaying(folder, run);
+    });
     const int waiting = outbox_.waitingCount();
     {
         const std::lock_guard lock(mutex_);
@@ -447,11 +454,15 @@ std::optional<std::int64_t> ClassRecord::addGame(int problemSet, int levelOffset
         }
         if (player != 0) {
             OutboxGame game;
+            game.id = NewGameId();
             game.childId = player;
             game.problemSet = problemSet;
             game.levelOffset = levelOffset;
             game.startedAtMs = startedAtMs;
             game.endedAtMs = startedAtMs;
+            if (run_) {
+                outbox_.startPlay(game, run_->name());
+            }
             running_ = std::move(game);
             number = ++runningNumber_;
         }
@@ -469,13 +480,17 @@ bool ClassRecord::addLanding(std::int64_t gameId, const std::array<LandedTadpole
     if (!running_ || gameId != runningNumber_) {
         return false;
     }
+    std::vector<OutboxLanding> landed;
     for (const LandedTadpole& t : tadpoles) {
-        running_->landings.push_back(OutboxLanding{static_cast<int>(running_->landings.size()),
-                                                   landedAtMs, t.question, t.answer, t.outcome});
+        landed.push_back(OutboxLanding{static_cast<int>(running_->landings.size() + landed.size()),
+                                       landedAtMs, t.question, t.answer, t.outcome});
     }
+    running_->landings.insert(running_->landings.end(), landed.begin(), landed.end());
     // As at home, a game that never reaches its end still counts with its score so far.
     running_->score = score;
     running_->endedAtMs = landedAtMs;
+    // Kept on disk at once, as the home record keeps each landing, so that it outlives a crash.
+    outbox_.playLandings(running_->id, landed, score, landedAtMs);
     return true;
 }
 

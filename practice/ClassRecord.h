@@ -3,6 +3,7 @@
 #include "GameListReads.h"
 #include "GameOutbox.h"
 #include "OutboxSender.h"
+#include "PlayingRun.h"
 #include "SharedRecord.h"
 
 #include <chrono>
@@ -124,6 +125,8 @@ class ClassRecord : public SharedRecord {
     std::vector<OutboxGame> sentHere_;
     std::optional<OutboxGame> running_;
     std::int64_t runningNumber_ = 0;
+    // This program's mark on the games it has in play in the outbox; made when the outbox opens.
+    std::unique_ptr<PlayingRun> run_;
     std::thread thread_;
 };
 

@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char* kFileName = "outbox.sqlite3";
 // The outbox's own layout, kept in user_version: a newer one is never written by this program.
-constexpr int kOutboxVersion = 1;
+// Version 2 added the games in play.
+constexpr int kOutboxVersion = 2;
 // Another program sending or adding at the same moment holds the file for a few milliseconds.
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -29,6 +30,25 @@ CREATE TABLE IF NOT EXISTS games (
     finished INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS landings (
+    game_id TEXT NOT NULL,
+    seq INTEGER NOT NULL,
+    landed_at_ms INTEGER NOT NULL,
+    question TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    outcome INTEGER NOT NULL,
+    PRIMARY KEY (game_id, seq)
+);
+CREATE TABLE IF NOT EXISTS games_in_play (
+    id TEXT PRIMARY KEY,
+    run TEXT NOT NULL,
+    child_id INTEGER NOT NULL,
+    problem_set INTEGER NOT NULL,
+    level_offset INTEGER NOT NULL,
+    started_at_ms INTEGER NOT NULL,
+    ended_at_ms INTEGER NOT NULL,
+    score INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS landings_in_play (
     game_id TEXT NOT NULL,
     seq INTEGER NOT NULL,
     landed_at_ms INTEGER NOT NULL,
@@ -188,7 +208,8 @@ bool GameOutbox::prepare() {
     Transaction transaction(db_);
     if (!transaction.begun() ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, "PRAGMA user_version=1", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kOutboxVersion)).c_str(),
+                     nullptr, nullptr, nullptr) != SQLITE_OK ||
         !transaction.commit()) {
         return fail("cannot prepare " + file_.string());
     }
@@ -201,16 +222,27 @@ std::optional<std::string> GameOutbox::add(const OutboxGame& game) {
         problem_ = "the outbox is not open";
         return std::nullopt;
     }
-    const std::string id = NewGameId();
+    const std::string id = game.id.empty() ? NewGameId() : game.id;
     Transaction transaction(db_);
     if (!transaction.begun()) {
         fail("cannot write " + file_.string());
         return std::nullopt;
     }
+    // A game filed before under its own name (cut short, as another program found its run
+    // stopped) is replaced by the whole of it; what was kept of it in play is forgotten.
+    const auto bindId = [&](SqliteStatement& s) { s.bind(1, id); };
+    for (const char* forget : {"DELETE FROM landings WHERE game_id = ?",
+                               "DELETE FROM landings_in_play WHERE game_id = ?",
+                               "DELETE FROM games_in_play WHERE id = ?"}) {
+        if (!ChangeRows(db_, forget, bindId).has_value()) {
+            fail("cannot write " + file_.string());
+            return std::nullopt;
+        }
+    }
     const auto added =
         ChangeRows(db_,
-                   "INSERT INTO games (id, child_id, problem_set, level_offset, started_at_ms, "
-                   "ended_at_ms, score, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   "INSERT OR REPLACE INTO games (id, child_id, problem_set, level_offset, "
+                   "started_at_ms, ended_at_ms, score, finished) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                    [&](SqliteStatement& s) {
                        s.bind(1, id)
                            .bind(2, game.childId)
@@ -225,9 +257,23 @@ std::optional<std::string> GameOutbox::add(const OutboxGame& game) {
         fail("cannot add a game to " + file_.string());
         return std::nullopt;
     }
-    SqliteStatement landing(db_, "INSERT INTO landings (game_id, seq, landed_at_ms, question, "
-                                 "answer, outcome) VALUES (?, ?, ?, ?, ?, ?)");
-    for (const OutboxLanding& l : game.landings) {
+    if (!insertLandings("landings", id, game.landings)) {
+        return std::nullopt;
+    }
+    if (!transaction.commit()) {
+        fail("cannot write " + file_.string());
+        return std::nullopt;
+    }
+    return id;
+}
+
+bool GameOutbox::insertLandings(const char* table, const std::string& id,
+                                const std::vector<OutboxLanding>& landings) {
+    const std::string insert = std::string("INSERT INTO ") + table +
+                               " (game_id, seq, landed_at_ms, question, answer, outcome) "
+                               "VALUES (?, ?, ?, ?, ?, ?)";
+    SqliteStatement landing(db_, insert.c_str());
+    for (const OutboxLanding& l : landings) {
         landing.reset();
         landing.bind(1, id)
             .bind(2, std::int64_t{l.seq})
@@ -236,15 +282,111 @@ std::optional<std::string> GameOutbox::add(const OutboxGame& game) {
             .bind(5, l.answer)
             .bind(6, static_cast<std::int64_t>(l.outcome));
         if (landing.step() != SQLITE_DONE) {
-            fail("cannot add a landing to " + file_.string());
-            return std::nullopt;
+            return fail("cannot add a landing to " + file_.string());
         }
+    }
+    return true;
+}
+
+bool GameOutbox::startPlay(const OutboxGame& game, const std::string& run) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        problem_ = "the outbox is not open";
+        return false;
+    }
+    Transaction transaction(db_);
+    const auto added =
+        ChangeRows(db_,
+                   "INSERT OR REPLACE INTO games_in_play (id, run, child_id, problem_set, "
+                   "level_offset, started_at_ms, ended_at_ms, score) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   [&](SqliteStatement& s) {
+                       s.bind(1, game.id)
+                           .bind(2, run)
+                           .bind(3, game.childId)
+                           .bind(4, std::int64_t{game.problemSet})
+                           .bind(5, std::int64_t{game.levelOffset})
+                           .bind(6, game.startedAtMs)
+                           .bind(7, game.endedAtMs)
+                           .bind(8, std::int64_t{game.score});
+                   });
+    if (!transaction.begun() || added != 1 ||
+        !insertLandings("landings_in_play", game.id, game.landings) || !transaction.commit()) {
+        return fail("cannot keep the game in play in " + file_.string());
+    }
+    return true;
+}
+
+bool GameOutbox::playLandings(const std::string& id, const std::vector<OutboxLanding>& landings,
+                              std::int32_t score, std::int64_t endedAtMs) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        problem_ = "the outbox is not open";
+        return false;
+    }
+    Transaction transaction(db_);
+    const auto updated = ChangeRows(
+        db_, "UPDATE games_in_play SET score = ?, ended_at_ms = ? WHERE id = ?",
+        [&](SqliteStatement& s) { s.bind(1, std::int64_t{score}).bind(2, endedAtMs).bind(3, id); });
+    if (!transaction.begun() || updated != 1 || !insertLandings("landings_in_play", id, landings) ||
+        !transaction.commit()) {
+        return fail("cannot keep a landing of the game in play in " + file_.string());
+    }
+    return true;
+}
+
+int GameOutbox::fileAbandoned(const std::function<bool(const std::string& run)>& stillPlaying) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        return 0;
+    }
+    Transaction transaction(db_);
+    if (!transaction.begun()) {
+        fail("cannot write " + file_.string());
+        return 0;
+    }
+    std::vector<std::pair<std::string, std::string>> inPlay;
+    {
+        SqliteStatement read(db_, "SELECT id, run FROM games_in_play");
+        while (read.step() == SQLITE_ROW) {
+            inPlay.emplace_back(read.text(0), read.text(1));
+        }
+    }
+    int filed = 0;
+    for (const auto& [id, run] : inPlay) {
+        if (stillPlaying(run)) {
+            continue;
+        }
+        // Cut short where its program stopped: a game that never reached its end, with its
+        // score so far, as at home.
+        const auto bindId = [&](SqliteStatement& s) { s.bind(1, id); };
+        const bool moved =
+            ChangeRows(db_,
+                       "INSERT OR IGNORE INTO games (id, child_id, problem_set, level_offset, "
+                       "started_at_ms, ended_at_ms, score, finished) SELECT id, child_id, "
+                       "problem_set, level_offset, started_at_ms, ended_at_ms, score, 0 FROM "
+                       "games_in_play WHERE id = ?",
+                       bindId)
+                .has_value() &&
+            ChangeRows(db_,
+                       "INSERT OR IGNORE INTO landings (game_id, seq, landed_at_ms, question, "
+                       "answer, outcome) SELECT game_id, seq, landed_at_ms, question, answer, "
+                       "outcome FROM landings_in_play WHERE game_id = ?",
+                       bindId)
+                .has_value() &&
+            ChangeRows(db_, "DELETE FROM landings_in_play WHERE game_id = ?", bindId).has_value() &&
+            ChangeRows(db_, "DELETE FROM games_in_play WHERE id = ?", bindId).has_value();
+        if (!moved) {
+            fail("cannot file a game cut short in " + file_.string());
+            return 0;
+        }
+        ++filed;
     }
     if (!transaction.commit()) {
         fail("cannot write " + file_.string());
-        return std::nullopt;
+        return 0;
     }
-    return id;
+    return filed;
 }
 
 std::vector<OutboxGame> GameOutbox::waiting() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,9 +59,22 @@ class GameOutbox {
     [[nodiscard]] std::string problem() const;
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
-    // Keeps the game with all its landings, or nothing of it; the game's new id. The game's own
-    // `id` is not looked at.
+    // Keeps the game with all its landings, or nothing of it; the game's id. A game without an
+    // `id` is given a new one; a game with one replaces whatever was kept under it, in play or
+    // filed, so that a game is never kept twice.
     std::optional<std::string> add(const OutboxGame& game);
+
+    // The game being played, kept as it goes, so that a program that stops in the middle of a
+    // game (killed, or its machine switched off) loses none of what was played: `startPlay` when
+    // the game starts, under the game's own `id` and the name of the program's run (PlayingRun),
+    // and `playLandings` at each landing. A game in play is not waiting: `add` files it whole
+    // at its end.
+    bool startPlay(const OutboxGame& game, const std::string& run);
+    bool playLandings(const std::string& id, const std::vector<OutboxLanding>& landings,
+                      std::int32_t score, std::int64_t endedAtMs);
+    // Files, as games cut short, the games in play of every run that `stillPlaying` says has
+    // stopped; how many were filed.
+    int fileAbandoned(const std::function<bool(const std::string& run)>& stillPlaying);
     // Every game waiting, oldest first, with its landings in order.
     [[nodiscard]] std::vector<OutboxGame> waiting();
     // The server has the game: it is forgotten here. False when it could not be removed.
@@ -75,6 +89,8 @@ class GameOutbox {
 
   private:
     bool prepare();
+    bool insertLandings(const char* table, const std::string& id,
+                        const std::vector<OutboxLanding>& landings);
     bool fail(const std::string& what);
     void closeLocked();
 

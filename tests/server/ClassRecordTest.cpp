@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <pqxx/pqxx>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -206,6 +208,65 @@ TEST_F(ClassRecordTest, AGamePlayedOfflineCountsAtOnceAndIsSentLater) {
         txn.exec_params1("SELECT count(*) FROM games WHERE child_id = $1 AND finished", bo_)[0]
             .as<int>(),
         1);
+}
+
+// A program killed in the middle of a game, or on a machine switched off, loses none of what was
+// played: the next run on that outbox files the game as it stood, unfinished, and sends it once.
+// A game still being played by another program on the same outbox (the same login on a second
+// machine) is left to it, and reaches the server whole when it ends.
+TEST_F(ClassRecordTest, AGameCutShortByACrashIsKeptAndOneStillPlayedIsLeftAlone) {
+    {
+        auto online = Open();
+        ASSERT_EQ(online->children().size(), 2u);
+    }
+    const pid_t player = ::fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        auto record = std::make_unique<ClassRecord>(kNoServer, folder_, false);
+        if (!record->open()) {
+            ::_exit(2);
+        }
+        const auto game = record->addGame(2, 0, 1700000000000, bo_);
+        const bool landed =
+            game &&
+            record->addLanding(*game, Pair("3+4", FactOutcome::Met, "2+2", FactOutcome::Missed), 10,
+                               1700000010000) &&
+            record->addLanding(*game, Pair("5+1", FactOutcome::Missed, "1+1", FactOutcome::Met), 20,
+                               1700000020000);
+        if (!landed) {
+            ::_exit(3);
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(player, &status, 0), player);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the player stopped with " << WEXITSTATUS(status);
+
+    auto second = Open(kNoServer);
+    auto meanwhile = Open();
+    PlayGame(*meanwhile, ann_, 1700000100000, false);
+    {
+        // A third program on the outbox while the second one is still in its game.
+        auto third = Open(kNoServer);
+        EXPECT_EQ(Waiting(*third), 1) << "the killed program's game only";
+        EXPECT_EQ(third->gameCount(bo_), 1);
+        EXPECT_EQ(third->factMeetings(bo_, 2).size(), 4u);
+    }
+    second.reset();
+    meanwhile.reset();
+    auto online = Open();
+    ASSERT_TRUE(Eventually([&] {
+        return Waiting(*online) == 0 && OnServer(bo_).first == 1 && OnServer(ann_).first == 1;
+    }));
+    EXPECT_EQ(OnServer(bo_), std::make_pair(1, 4));
+    EXPECT_EQ(OnServer(ann_), std::make_pair(1, 6));
+    pqxx::connection admin(kAsSuperuser);
+    pqxx::read_transaction txn(admin);
+    const auto cutShort =
+        txn.exec_params1("SELECT finished, score, ended_at_ms FROM games WHERE child_id = $1", bo_);
+    EXPECT_FALSE(cutShort[0].as<bool>());
+    EXPECT_EQ(cutShort[1].as<int>(), 20);
+    EXPECT_EQ(cutShort[2].as<std::int64_t>(), 1700000020000);
 }
 
 // Tables of a later version, or of an earlier one, than this program's.
