@@ -242,8 +242,9 @@ TEST_F(ClassRecordTest, AGameCutShortByACrashIsKeptAndOneStillPlayedIsLeftAlone)
     ASSERT_EQ(::waitpid(player, &status, 0), player);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the player stopped with " << WEXITSTATUS(status);
 
+    // Offline, so that nothing leaves the outbox before the end.
     auto second = Open(kNoServer);
-    auto meanwhile = Open();
+    auto meanwhile = Open(kNoServer);
     PlayGame(*meanwhile, ann_, 1700000100000, false);
     {
         // A third program on the outbox while the second one is still in its game.
