@@ -119,6 +119,7 @@ void FactEstimate::meet(const FactMeeting& meeting) {
         }
     }
     lastMetMs_ = meeting.atMs;
+    ++meetings_;
 }
 
 bool FactEstimate::knownAfterLastMeeting(const ChildPrior* prior) const {

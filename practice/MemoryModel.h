@@ -77,6 +77,7 @@ class FactEstimate {
         return 1.0 - missChance(nowMs, prior);
     }
     [[nodiscard]] bool met() const { return lastMetMs_.has_value(); }
+    [[nodiscard]] int meetings() const { return meetings_; }
     [[nodiscard]] std::optional<std::int64_t> lastMetMs() const { return lastMetMs_; }
     // Whether the fact was known right after its newest meeting.
     [[nodiscard]] bool knownAfterLastMeeting(const ChildPrior* prior = nullptr) const;
@@ -114,6 +115,7 @@ class FactEstimate {
     // holds the same half-lives, in the same order.
     std::size_t halfLives_;
     std::optional<std::int64_t> lastMetMs_;
+    int meetings_ = 0;
 };
 
 // One fact's meetings in the child's record, oldest first.

@@ -73,7 +73,8 @@ void WeightedChooser::weigh() {
     int struggling = 0;
     for (const std::string& q : questions_) {
         const auto found = missNow_.find(q);
-        struggling += found != missNow_.end() && found->second >= drill::kStrugglingMiss;
+        struggling += found != missNow_.end() && found->second >= drill::kStrugglingMiss &&
+                      estimates_.at(q).meetings() >= drill::kStrugglingMeetings;
     }
     // A child who misses many of the facts in play gets no new ones until some are found, and
     // works on those most missed first: there the aim is fewer misses before mastery of the set.

@@ -72,9 +72,13 @@ constexpr double kMasteredMiss = 0.1;
 // the facts most often missed, and those fading fastest, a little ahead of the others.
 constexpr double kMissShare = 0.3;
 constexpr double kLargestShare = 0.25;
-// While this many facts in play are missed more often than not (three times in five), the unseen
-// ones wait and the facts in play are drawn by their estimated chance of a miss alone.
+// While this many facts in play, each met at least twice, are missed more often than not (three
+// times in five), the unseen ones wait and the facts in play are drawn by their estimated chance
+// of a miss alone. A fact missed at its one meeting, days ago, reads as mostly missed too, but
+// that is how most facts begin, not a child struggling: held back behind such facts, a child who
+// misses many at first would meet fewer facts in the first games than the uniform draw brings.
 constexpr double kStrugglingMiss = 0.6;
+constexpr int kStrugglingMeetings = 2;
 constexpr int kStrugglingAtOnce = 6;
 } // namespace drill
 

@@ -165,20 +165,25 @@ TEST(DrillTest, DrawsFollowTheWeights) {
 }
 
 // New facts come in a few at a time: while many facts in play are mostly missed, the unseen ones
-// wait; once fewer are, an unseen fact is drawn about as often as a fact missed.
+// wait; once fewer are, an unseen fact is drawn about as often as a fact missed. Facts missed at a
+// single meeting days ago, and faded since towards where a fact begins, hold nothing back: one
+// miss is how most facts begin, not a child struggling.
 TEST(DrillTest, AnUnseenFactWaitsWhileManyAreMissed) {
     const GameState state = LoadedDemoSet();
     ASSERT_EQ(state.QuestionCount, 9);
     struct Row {
         int missedFacts;
+        std::vector<std::pair<double, bool>> eachMissed;
         bool unseenWait;
     };
-    for (const Row row :
-         {Row{drill::kStrugglingAtOnce, true}, Row{drill::kStrugglingAtOnce - 1, false}}) {
+    const std::vector<std::pair<double, bool>> thrice = {{0.01, false}, {0.005, false}, {0, false}};
+    for (const Row& row : {Row{drill::kStrugglingAtOnce, thrice, true},
+                           Row{drill::kStrugglingAtOnce - 1, thrice, false},
+                           Row{drill::kStrugglingAtOnce, {{3, false}}, false}}) {
         std::vector<FactMeetings> record;
         for (int i = 0; i < row.missedFacts; ++i) {
-            record.push_back(Met(state.Questions[static_cast<std::size_t>(i)].c_str(),
-                                 {{0.01, false}, {0.005, false}, {0, false}}));
+            record.push_back(
+                Met(state.Questions[static_cast<std::size_t>(i)].c_str(), row.eachMissed));
         }
         WeightedChooser chooser;
         chooser.prepare(state, record, kNow);
@@ -192,9 +197,11 @@ TEST(DrillTest, AnUnseenFactWaitsWhileManyAreMissed) {
         const double perUnseen = unseenDrawn / static_cast<double>(9 - row.missedFacts);
         const double perMissed = missedDrawn / static_cast<double>(row.missedFacts);
         if (row.unseenWait) {
-            EXPECT_LT(perUnseen, 0.1 * perMissed) << row.missedFacts << " facts missed";
+            EXPECT_LT(perUnseen, 0.1 * perMissed)
+                << row.missedFacts << " facts missed " << row.eachMissed.size() << " times";
         } else {
-            EXPECT_GT(perUnseen, 0.5 * perMissed) << row.missedFacts << " facts missed";
+            EXPECT_GT(perUnseen, 0.5 * perMissed)
+                << row.missedFacts << " facts missed " << row.eachMissed.size() << " times";
         }
     }
 }
