@@ -83,7 +83,8 @@ FactEstimate::MissReading FactEstimate::readMiss(std::int64_t nowMs, double bar,
                                                  const ChildPrior* prior) const {
     const double days = lastMetMs_ ? DaysBetween(*lastMetMs_, nowMs) : 0.0;
     const std::vector<double> kept = keptAfter(days);
-    return {missChance(nowMs, prior),
+    return {weighted(prior, [this, &kept](std::size_t i,
+                                          std::size_t place) { return missUnder(i, place, kept); }),
             weighted(prior, [this, &kept, bar](std::size_t i, std::size_t place) {
                 return missUnder(i, place, kept) > bar ? 1.0 : 0.0;
             })};

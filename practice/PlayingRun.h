@@ -12,14 +12,15 @@ namespace pondwise {
 // ends; file servers let go of a lost machine's locks when its lease runs out.
 class PlayingRun {
   public:
-    // A new run, its lock taken in `folder`; `held()` is false when the lock could not be made.
+    // A new run, its lock taken in `folder`. Where no lock can be made (a file server without
+    // locks), the run's games count as stopped to every other program: filed early, as they
+    // stand, and replaced by the whole game when it ends (GameOutbox::add), never kept twice.
     explicit PlayingRun(std::filesystem::path folder);
     ~PlayingRun();
     PlayingRun(const PlayingRun&) = delete;
     PlayingRun& operator=(const PlayingRun&) = delete;
 
     [[nodiscard]] const std::string& name() const { return name_; }
-    [[nodiscard]] bool held() const { return fd_ >= 0; }
 
     // Whether the run `name` still plays: its lock is held by a program. A name that is not one a
     // run would have (the outbox may hold anything) is never taken as a file's name, and counts as

@@ -22,18 +22,6 @@ namespace {
 struct Parents : ParentsMenu {
     using ParentsMenu::ParentsMenu;
 
-    QStringList names() {
-        children->refresh();
-        QStringList shown;
-        for (QAction* item : children->childrenMenu()->actions()) {
-            if (item->isCheckable()) {
-                shown << (item->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) +
-                             item->text();
-            }
-        }
-        return shown;
-    }
-
     QAction* nameItem(int index) {
         children->refresh();
         return children->childrenMenu()->actions().at(index);

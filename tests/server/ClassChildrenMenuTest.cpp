@@ -2,12 +2,9 @@
 // (with_private_postgres.sh): it lists the class's children from the server, a child picks their
 // own name, and nothing in it adds, renames or deletes a child. The same menu on a home record
 // offers all three, so that the difference is the record's and not the menu's.
-#include "ChildrenMenu.h"
 #include "ClassRecord.h"
 #include "ClassService.h"
-#include "PracticeRecorder.h"
-#include "PracticeSession.h"
-#include "VirtualPlatform.h"
+#include "ParentsMenu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,29 +21,12 @@ constexpr const char* kAsSuperuser = "service=pondwise user=postgres";
 
 // One run of the game on a machine: its record (the class's, through an outbox in `folder`, or
 // the home file there), the record's owner, and the parents' menu with the children's items.
-struct Machine {
+struct Machine : ParentsMenu {
     Machine(const QString& folder, bool inClass)
-        : recorder((folder + QStringLiteral("/practice.sqlite3")).toStdString(), {},
-                   inClass ? std::make_unique<ClassRecord>(ClassConnection(), folder.toStdString(),
-                                                           false)
-                           : nullptr),
-          session(recorder, game) {
-        game.setLandingObserver(&session);
-        children = new ChildrenMenu(&menu, session, nullptr);
-    }
-
-    // The names as the menu shows them, "[x]" before the child now playing.
-    QStringList names() {
-        children->refresh();
-        QStringList shown;
-        for (QAction* item : children->childrenMenu()->actions()) {
-            if (item->isCheckable()) {
-                shown << (item->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) +
-                             item->text();
-            }
-        }
-        return shown;
-    }
+        : ParentsMenu((folder + QStringLiteral("/practice.sqlite3")).toStdString(),
+                      inClass ? std::make_unique<ClassRecord>(ClassConnection(),
+                                                              folder.toStdString(), false)
+                              : nullptr) {}
 
     // Which of adding, renaming and deleting the children's menu offers.
     QStringList changes() {
@@ -67,13 +47,6 @@ struct Machine {
         children->refresh();
         return children->childrenMenu()->actions().at(index);
     }
-
-    testing::VirtualPlatform platform{9};
-    Game game{platform};
-    PracticeRecorder recorder;
-    PracticeSession session;
-    QMenu menu;
-    ChildrenMenu* children;
 };
 
 } // namespace
