@@ -15,7 +15,7 @@ cmake --build "$build"
     echo '<!DOCTYPE RCC>'
     echo '<RCC version="1.0">'
     echo '    <qresource prefix="/pondwise">'
-    (cd assets && for f in bitmaps/*.bmp sounds/*.wav icon/*; do
+    (cd assets && for f in bitmaps/*.bmp bitmaps/*.png sounds/*.wav icon/*; do
         echo "        <file>$f</file>"
     done)
     echo '    </qresource>'

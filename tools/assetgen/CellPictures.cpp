@@ -27,8 +27,8 @@ void drawRipple(QPainter& painter, QPointF centre, double width) {
 
 } // namespace
 
-QImage drawFrogMother() {
-    QImage image = blankPicture(70, 45);
+QImage drawFrogMother(int scale) {
+    QImage image = blankPicture(70, 45, scale);
     image.fill(kPondBlue);
     QPainter painter(&image);
     prepare(painter);
@@ -88,8 +88,8 @@ QImage drawFrogMother() {
     return image;
 }
 
-QImage drawFallingTadpole() {
-    QImage image = blankPicture(70, 45);
+QImage drawFallingTadpole(int scale) {
+    QImage image = blankPicture(70, 45, scale);
     image.fill(kBoardGreen);
     QPainter painter(&image);
     prepare(painter);
@@ -100,8 +100,8 @@ QImage drawFallingTadpole() {
     return image;
 }
 
-QImage drawSwimmingAway() {
-    QImage image = blankPicture(70, 45);
+QImage drawSwimmingAway(int scale) {
+    QImage image = blankPicture(70, 45, scale);
     QPainter painter(&image);
     prepare(painter);
     drawWaterStripes(painter, QRectF(0, 0, 70, 45), 11, 1.6, 36, 0.8);

@@ -154,13 +154,17 @@ void drawWaterStripes(QPainter& painter, QRectF area, double bandHeight, double 
                amplitude * std::sin(kTau * x / wavelength + phase + band * 1.7);
     };
     const int bands = static_cast<int>(std::ceil(area.height() / bandHeight)) + 1;
+    // One point of each wave for every pixel across, however finely the picture is drawn.
+    const double perUnit = painter.device()->devicePixelRatio();
+    const int points = static_cast<int>((area.width() + 4) * perUnit);
+    auto across = [&](int i) { return area.left() - 2 + i / perUnit; };
     for (int band = 0; band <= bands; band += 2) {
         QPolygonF shape;
-        for (double x = area.left() - 2; x <= area.right() + 2; x += 1) {
-            shape << QPointF(x, edge(band, x));
+        for (int i = 0; i <= points; ++i) {
+            shape << QPointF(across(i), edge(band, across(i)));
         }
-        for (double x = area.right() + 2; x >= area.left() - 2; x -= 1) {
-            shape << QPointF(x, edge(band + 1, x));
+        for (int i = points; i >= 0; --i) {
+            shape << QPointF(across(i), edge(band + 1, across(i)));
         }
         painter.drawPolygon(shape);
     }

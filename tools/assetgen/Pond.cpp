@@ -12,8 +12,8 @@ const QColor kDeepOlive(118, 140, 52);
 
 } // namespace
 
-QImage drawPond() {
-    QImage image = blankPicture(425, 470);
+QImage drawPond(int scale) {
+    QImage image = blankPicture(425, 470, scale);
     QPainter painter(&image);
     prepare(painter);
     drawWaterStripes(painter, QRectF(0, 0, 425, 470), 34, 5, 120, 0.4);

@@ -8,8 +8,12 @@ namespace assetgen {
 namespace {
 
 // Each portrait stands on the banner's own gradient, as if cut out of it.
-QImage onBanner(int width, int height) {
-    return drawBanner().copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
+QImage onBanner(int width, int height, int scale) {
+    QImage image = drawBanner(scale)
+                       .copy(0, 0, width * scale, height * scale)
+                       .convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    return image;
 }
 
 void drawAntenna(QPainter& painter, QPointF from, QPointF to, QPointF bend) {
@@ -24,8 +28,8 @@ void drawAntenna(QPainter& painter, QPointF from, QPointF to, QPointF bend) {
 
 } // namespace
 
-QImage drawSnail() {
-    QImage image = onBanner(41, 40);
+QImage drawSnail(int scale) {
+    QImage image = onBanner(41, 40, scale);
     QPainter painter(&image);
     prepare(painter);
     const QColor skin(204, 226, 134);
@@ -64,8 +68,8 @@ QImage drawSnail() {
     return image;
 }
 
-QImage drawBee() {
-    QImage image = onBanner(34, 41);
+QImage drawBee(int scale) {
+    QImage image = onBanner(34, 41, scale);
     QPainter painter(&image);
     prepare(painter);
     painter.setPen(inkPen(1));
@@ -108,8 +112,8 @@ QImage drawBee() {
     return image;
 }
 
-QImage drawButterfly() {
-    QImage image = onBanner(39, 40);
+QImage drawButterfly(int scale) {
+    QImage image = onBanner(39, 40, scale);
     QPainter painter(&image);
     prepare(painter);
     painter.setPen(inkPen(1));
@@ -144,8 +148,8 @@ QImage drawButterfly() {
     return image;
 }
 
-QImage drawChick() {
-    QImage image = onBanner(32, 40);
+QImage drawChick(int scale) {
+    QImage image = onBanner(32, 40, scale);
     QPainter painter(&image);
     prepare(painter);
     const QColor orange(245, 140, 44);
@@ -187,8 +191,8 @@ QImage drawChick() {
     return image;
 }
 
-QImage drawRotorCreature() {
-    QImage image = onBanner(40, 40);
+QImage drawRotorCreature(int scale) {
+    QImage image = onBanner(40, 40, scale);
     QPainter painter(&image);
     prepare(painter);
     const QColor green(118, 194, 92);

@@ -44,7 +44,7 @@ int generate(const QString& assetsDir) {
     for (const char* folder : {"bitmaps", "sounds", "icon"}) {
         root.mkpath(QString::fromLatin1(folder));
     }
-    const std::pair<int, std::function<QImage()>> bitmaps[] = {
+    const std::pair<int, std::function<QImage(int)>> bitmaps[] = {
         {101, assetgen::drawBanner},       {102, assetgen::drawPond},
         {300, assetgen::drawFrogMother},   {301, assetgen::drawFallingTadpole},
         {302, assetgen::drawSwimmingAway}, {204, assetgen::drawSnail},
@@ -53,7 +53,12 @@ int generate(const QString& assetsDir) {
     };
     bool ok = true;
     for (const auto& [number, draw] : bitmaps) {
-        ok &= writeBitmap(root.filePath(QStringLiteral("bitmaps/%1.bmp").arg(number)), draw());
+        ok &= writeBitmap(root.filePath(QStringLiteral("bitmaps/%1.bmp").arg(number)), draw(1));
+        // The sets for sharper screens, as PNG: a quarter of the size of the same BMP.
+        for (int scale : {2, 3}) {
+            const QString name = QStringLiteral("bitmaps/%1@%2x.png").arg(number).arg(scale);
+            ok &= writePng(root.filePath(name), draw(scale).convertToFormat(QImage::Format_RGB32));
+        }
     }
     ok &= writeFile(root.filePath(QStringLiteral("sounds/104.wav")),
                     assetgen::wavFile(assetgen::makeJingle(), assetgen::kJingleRate));
