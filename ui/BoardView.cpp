@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <cmath>
 
 namespace pondwise {
 
@@ -45,10 +44,6 @@ void paintLabel(QPainter& painter, const QRect& place, const QString& caption, Q
     painter.drawText(place, alignment | Qt::AlignTop | Qt::TextWordWrap, caption);
 }
 
-bool isWholeNumber(qreal value) {
-    return std::abs(value - std::round(value)) < 1e-6;
-}
-
 } // namespace
 
 BoardView::BoardView(const DisplayModel& model, QWidget* parent)
@@ -66,9 +61,6 @@ BoardView::BoardView(const DisplayModel& model, QWidget* parent)
 
 void BoardView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    // At a whole scale factor each bitmap pixel becomes a sharp square block; in between, the
-    // pictures are smoothed rather than left ragged.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, !isWholeNumber(devicePixelRatioF()));
     painter.fillRect(rect(), palette().color(QPalette::Window));
 
     paintPicture(painter, model_.pond, layout::kPondPlace);
@@ -99,18 +91,21 @@ void BoardView::paintPicture(QPainter& painter, const PictureElement& picture, Q
     if (!picture.Visible) {
         return;
     }
-    const QPixmap& pixmap = bitmaps_.get(picture.Bitmap);
-    // A picture element takes the size of its picture.
-    const QSize size = pixmap.deviceIndependentSize().toSize();
-    painter.drawPixmap(QRect(place, size), pixmap);
+    // A picture element takes the size of its picture; the pixmap is made for this screen's
+    // pixels, so it is painted one to one.
+    painter.drawPixmap(place, bitmaps_.get(picture.Bitmap, devicePixelRatioF()));
 }
 
 void BoardView::paintBanner(QPainter& painter) {
     painter.save();
     painter.setClipRect(layout::kBanner);
-    // The banner keeps its own size and shows the top-left part of its picture.
-    const QPixmap& gradient = bitmaps_.get(kBannerBitmap);
-    painter.drawPixmap(layout::kBanner.topLeft(), gradient, layout::kBanner);
+    // The banner keeps its own size and shows the top-left part of its picture, which is
+    // cut out in the picture's own pixels.
+    const QPixmap& gradient = bitmaps_.get(kBannerBitmap, devicePixelRatioF());
+    const qreal pixels = gradient.devicePixelRatio();
+    painter.drawPixmap(layout::kBanner.topLeft(), gradient,
+                       QRectF(QPointF(layout::kBanner.topLeft()) * pixels,
+                              QSizeF(layout::kBanner.size()) * pixels));
     paintPicture(painter, model_.rankPortrait, layout::kRankPortraitPlace);
 
     for (std::size_t i = 0; i < model_.preview.size(); ++i) {

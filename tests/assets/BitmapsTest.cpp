@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -55,6 +56,84 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryBitmap,
                                            BitmapSize{234, 32, 40}, BitmapSize{244, 40, 40}),
                          [](const auto& test) { return std::to_string(test.param.number); });
 
+// The same pictures drawn for sharper screens: at twice and three times the size, each line
+// drawn at that size, so they are the pictures of the first set, only finer.
+struct SharperBitmap {
+    int number;
+    int scale;
+};
+
+// How far apart two pictures of one size are: the mean difference of their channels, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * left.width() * left.height());
+}
+
+// The share of a picture's blocks of `side` x `side` pixels that hold more than one colour.
+double mixedBlocks(const QImage& picture, int side) {
+    int mixed = 0;
+    int blocks = 0;
+    for (int top = 0; top + side <= picture.height(); top += side) {
+        for (int left = 0; left + side <= picture.width(); left += side, ++blocks) {
+            const QRgb first = picture.pixel(left, top);
+            bool same = true;
+            for (int y = top; y < top + side && same; ++y) {
+                for (int x = left; x < left + side && same; ++x) {
+                    same = picture.pixel(x, y) == first;
+                }
+            }
+            mixed += same ? 0 : 1;
+        }
+    }
+    return static_cast<double>(mixed) / blocks;
+}
+
+class EverySharperBitmap : public ::testing::TestWithParam<SharperBitmap> {};
+
+TEST_P(EverySharperBitmap, IsTheSamePictureDrawnAtItsScale) {
+    const auto [number, scale] = GetParam();
+    const QImage small = bitmap(number);
+    const QImage sharp = bitmap(number, scale);
+    ASSERT_FALSE(sharp.isNull());
+    EXPECT_EQ(sharp.size(), small.size() * scale);
+    // It paints at the size of the first set.
+    EXPECT_EQ(sharp.devicePixelRatio(), scale);
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(small.size()));
+    EXPECT_EQ(sharp.format(), QImage::Format_RGB32);
+
+    // Made small again it looks like the first set's picture (another picture of the set is
+    // tens of levels away)...
+    const QImage shrunk =
+        sharp.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(meanDifference(shrunk, small), 4.0);
+    // ...but it is no enlargement of it: in an enlargement every block of scale x scale pixels
+    // is one colour.
+    EXPECT_GT(mixedBlocks(sharp, scale), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, EverySharperBitmap,
+    ::testing::Values(SharperBitmap{101, 2}, SharperBitmap{101, 3}, SharperBitmap{102, 2},
+                      SharperBitmap{102, 3}, SharperBitmap{300, 2}, SharperBitmap{300, 3},
+                      SharperBitmap{301, 2}, SharperBitmap{301, 3}, SharperBitmap{302, 2},
+                      SharperBitmap{302, 3}, SharperBitmap{204, 2}, SharperBitmap{204, 3},
+                      SharperBitmap{214, 2}, SharperBitmap{214, 3}, SharperBitmap{224, 2},
+                      SharperBitmap{224, 3}, SharperBitmap{234, 2}, SharperBitmap{234, 3},
+                      SharperBitmap{244, 2}, SharperBitmap{244, 3}),
+    [](const auto& test) {
+        return std::to_string(test.param.number) + "at" + std::to_string(test.param.scale);
+    });
+
 double rowBrightness(const QImage& image, int y) {
     double sum = 0;
     for (int x = 0; x < image.width(); ++x) {
@@ -63,65 +142,87 @@ double rowBrightness(const QImage& image, int y) {
     return sum / image.width();
 }
 
+// The colours the game prints over or paints next to hold in every set, each picture's places
+// given in its own units and looked at in the set's pixels.
+using pondwise::catalogue::kBitmapScales;
+
 TEST(Banner, RunsFromGreyishVioletAtTheTopToCreamAtTheLastRow) {
-    const QImage banner = bitmap(101);
-    ASSERT_FALSE(banner.isNull());
-    for (int x : {0, 1, 150, 299, 451, 599}) {
-        EXPECT_EQ(banner.pixel(x, 0), qRgb(141, 141, 166)) << "top row, x " << x;
-        EXPECT_EQ(banner.pixel(x, 79), qRgb(233, 229, 221)) << "last row, x " << x;
-    }
-    // Lighter all the way down, grain or not.
-    for (int y = 10; y < 80; y += 10) {
-        EXPECT_GT(rowBrightness(banner, y), rowBrightness(banner, y - 10)) << "row " << y;
+    for (int scale : kBitmapScales) {
+        const QImage banner = bitmap(101, scale);
+        ASSERT_FALSE(banner.isNull()) << scale;
+        const int last = banner.height() - 1;
+        for (int x : {0, 1, 150, 299, 451, 599}) {
+            EXPECT_EQ(banner.pixel(x * scale, 0), qRgb(141, 141, 166))
+                << "top row, x " << x << " at scale " << scale;
+            EXPECT_EQ(banner.pixel(x * scale, last), qRgb(233, 229, 221))
+                << "last row, x " << x << " at scale " << scale;
+        }
+        // Lighter all the way down, grain or not.
+        for (int y = 10; y < 80; y += 10) {
+            EXPECT_GT(rowBrightness(banner, y * scale), rowBrightness(banner, (y - 10) * scale))
+                << "row " << y << " at scale " << scale;
+        }
     }
 }
 
 TEST(FrogMother, SitsInLightBlueWaterWithTheSignAtTheTopLeft) {
-    const QImage frog = bitmap(300);
-    ASSERT_FALSE(frog.isNull());
-    for (QPoint water : {QPoint(67, 2), QPoint(30, 2), QPoint(1, 30), QPoint(2, 43), QPoint(67, 30),
-                         QPoint(1, 10), QPoint(12, 1), QPoint(12, 20)}) {
-        EXPECT_EQ(frog.pixel(water), kPondBlue) << "water at " << water.x() << "," << water.y();
-    }
-    // The answer is printed here: nothing of the frog may reach into it.
-    for (int y = 5; y <= 16; ++y) {
-        for (int x = 5; x <= 21; ++x) {
-            ASSERT_EQ(frog.pixel(x, y), kSignOrange) << "sign at " << x << "," << y;
+    for (int scale : kBitmapScales) {
+        const QImage frog = bitmap(300, scale);
+        ASSERT_FALSE(frog.isNull()) << scale;
+        for (QPoint water : {QPoint(67, 2), QPoint(30, 2), QPoint(1, 30), QPoint(2, 43),
+                             QPoint(67, 30), QPoint(1, 10), QPoint(12, 1), QPoint(12, 20)}) {
+            EXPECT_EQ(frog.pixel(water * scale), kPondBlue)
+                << "water at " << water.x() << "," << water.y() << " at scale " << scale;
         }
-    }
-    // The sign's edge: 23 x 17 pixels from (2, 2).
-    for (QPoint edge : {QPoint(2, 10), QPoint(24, 6), QPoint(12, 2), QPoint(12, 18)}) {
-        EXPECT_NE(frog.pixel(edge), kPondBlue) << edge.x() << "," << edge.y();
+        // The answer is printed here: nothing of the frog may reach into it.
+        for (int y = 5 * scale; y < 17 * scale; ++y) {
+            for (int x = 5 * scale; x < 22 * scale; ++x) {
+                ASSERT_EQ(frog.pixel(x, y), kSignOrange)
+                    << "sign at " << x << "," << y << " at scale " << scale;
+            }
+        }
+        // The sign's edge: 23 x 17 pixels from (2, 2).
+        for (QPoint edge : {QPoint(2, 10), QPoint(24, 6), QPoint(12, 2), QPoint(12, 18)}) {
+            EXPECT_NE(frog.pixel(edge * scale), kPondBlue)
+                << edge.x() << "," << edge.y() << " at scale " << scale;
+        }
     }
 }
 
 TEST(FallingTadpole, HasAWhiteQuestionFieldAndTheBoardGreenAroundTheTadpole) {
-    const QImage tadpole = bitmap(301);
-    ASSERT_FALSE(tadpole.isNull());
-    int tadpolePixels = 0;
-    for (int y = 0; y < 45; ++y) {
-        for (int x = 0; x < 70; ++x) {
-            const QRgb pixel = tadpole.pixel(x, y);
-            if (x < 36 && y < 23) {
-                ASSERT_EQ(pixel, kWhite) << "question field at " << x << "," << y;
-            } else if (x < 37 || y >= 36 || y < 10) {
-                ASSERT_EQ(pixel, kBoardGreen) << "background at " << x << "," << y;
-            } else if (qBlue(pixel) > qGreen(pixel) && qRed(pixel) > qGreen(pixel)) {
-                ++tadpolePixels;
+    for (int scale : kBitmapScales) {
+        const QImage tadpole = bitmap(301, scale);
+        ASSERT_FALSE(tadpole.isNull()) << scale;
+        int tadpolePixels = 0;
+        for (int y = 0; y < 45 * scale; ++y) {
+            for (int x = 0; x < 70 * scale; ++x) {
+                const QRgb pixel = tadpole.pixel(x, y);
+                if (x < 36 * scale && y < 23 * scale) {
+                    ASSERT_EQ(pixel, kWhite)
+                        << "question field at " << x << "," << y << " at scale " << scale;
+                } else if (x < 37 * scale || y >= 36 * scale || y < 10 * scale) {
+                    ASSERT_EQ(pixel, kBoardGreen)
+                        << "background at " << x << "," << y << " at scale " << scale;
+                } else if (qBlue(pixel) > qGreen(pixel) && qRed(pixel) > qGreen(pixel)) {
+                    ++tadpolePixels;
+                }
             }
         }
+        EXPECT_GT(tadpolePixels, 150 * scale * scale) << "a purple tadpole right of the field";
     }
-    EXPECT_GT(tadpolePixels, 150) << "a purple tadpole right of the field";
 }
 
 TEST(Portraits, StandOnTheBannersGradient) {
-    const QImage banner = bitmap(101);
-    for (int number : {204, 214, 224, 234, 244}) {
-        const QImage portrait = bitmap(number);
-        ASSERT_FALSE(portrait.isNull()) << number;
-        const int right = portrait.width() - 1;
-        EXPECT_EQ(portrait.pixel(0, 0), banner.pixel(0, 0)) << number;
-        EXPECT_EQ(portrait.pixel(right, 0), banner.pixel(right, 0)) << number;
+    for (int scale : kBitmapScales) {
+        const QImage banner = bitmap(101, scale);
+        for (int number : {204, 214, 224, 234, 244}) {
+            const QImage portrait = bitmap(number, scale);
+            ASSERT_FALSE(portrait.isNull()) << number << " at scale " << scale;
+            const int right = portrait.width() - 1;
+            EXPECT_EQ(portrait.pixel(0, 0), banner.pixel(0, 0)) << number << " at " << scale;
+            EXPECT_EQ(portrait.pixel(right, 0), banner.pixel(right, 0))
+                << number << " at " << scale;
+        }
     }
 }
 
@@ -145,6 +246,13 @@ TEST(Bitmaps, OnePreparedAheadOnAnotherThreadIsHandedOutAsItIs) {
 TEST(Bitmaps, AnUnknownNumberGivesANullImage) {
     for (int number : {0, -1, 100, 103, 104, 200, 254, 303, 101000}) {
         EXPECT_TRUE(bitmap(number).isNull()) << number;
+        EXPECT_TRUE(bitmap(number, 2).isNull()) << number;
+    }
+}
+
+TEST(Bitmaps, AScaleThatIsNoSetGivesANullImage) {
+    for (int scale : {0, -1, 4, 6}) {
+        EXPECT_TRUE(bitmap(300, scale).isNull()) << scale;
     }
 }
 

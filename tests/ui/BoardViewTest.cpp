@@ -18,7 +18,31 @@ namespace catalogue = pondwise::catalogue;
 
 namespace {
 
-// A picture of the board as the screen would show it, sampled in device-independent pixels.
+// The set of pictures each pixel density is painted from: whole ratios from their own set, the
+// ratios in between from the next finer set, scaled down to the screen's pixels.
+int expectedSet(qreal ratio) {
+    const std::pair<qreal, int> sets[] = {{1, 1}, {1.25, 2}, {1.5, 2}, {2, 2}, {2.5, 3}, {3, 3}};
+    for (const auto& [setRatio, set] : sets) {
+        if (qFuzzyCompare(ratio, setRatio)) {
+            return set;
+        }
+    }
+    qFatal("no set of pictures is known for a device pixel ratio of %g", ratio);
+}
+
+// A bitmap as a screen of this ratio shows it, one pixel of the screen to one of the result.
+QImage shownBitmap(int number, qreal ratio) {
+    QImage picture = catalogue::bitmap(number, expectedSet(ratio));
+    if (!qFuzzyCompare(ratio, picture.devicePixelRatio())) {
+        const QSizeF size = picture.deviceIndependentSize();
+        picture = picture.scaled(qRound(size.width() * ratio), qRound(size.height() * ratio),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture of the board as the screen would show it, sampled in device-independent pixels, or
+// in the screen's own pixels where a picture is compared pixel for pixel.
 class Shot {
   public:
     explicit Shot(const DisplayModel& model) {
@@ -30,6 +54,12 @@ class Shot {
     [[nodiscard]] QRgb at(int x, int y) const {
         return image_.pixel(qRound(x * ratio_), qRound(y * ratio_)) & 0xFFFFFFU;
     }
+    [[nodiscard]] QRgb pixel(QPoint device) const { return image_.pixel(device) & 0xFFFFFFU; }
+    [[nodiscard]] bool shows(QPoint device) const { return image_.rect().contains(device); }
+    // Where a point of the layout falls among the screen's pixels.
+    [[nodiscard]] QPoint device(QPoint place) const {
+        return {qRound(place.x() * ratio_), qRound(place.y() * ratio_)};
+    }
     [[nodiscard]] QSize size() const { return (QSizeF(image_.size()) / ratio_).toSize(); }
     [[nodiscard]] qreal ratio() const { return ratio_; }
 
@@ -38,23 +68,22 @@ class Shot {
     qreal ratio_ = 1;
 };
 
-QRgb bitmapPixel(int number, int x, int y) {
-    return catalogue::bitmap(number).pixel(x, y) & 0xFFFFFFU;
-}
-
 constexpr QRgb kGreen = layout::kMainBackground & 0xFFFFFFU;
 
 bool isRed(QRgb pixel) {
     return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
 }
 
-// Compares the part of a picture element at `place` that no printed text can reach (its right
-// half) with its bitmap.
-void expectPicture(const Shot& shot, QPoint place, int bitmap, int fromX = 40) {
-    const QSize size = catalogue::bitmap(bitmap).size();
-    for (int y = 0; y < size.height(); y += 3) {
-        for (int x = fromX; x < size.width(); x += 3) {
-            QCOMPARE(shot.at(place.x() + x, place.y() + y), bitmapPixel(bitmap, x, y));
+// Compares the part of a picture element at `place` from `fromX` on (by default its right half,
+// which no printed text reaches) with its bitmap as this screen shows it, pixel for pixel:
+// at scale 2 that is the picture drawn at twice the size, not the small one enlarged. The
+// window's lower edge cuts off the bottom of the pond.
+void expectPicture(const Shot& shot, QPoint place, int bitmap, int fromX = 40, int step = 3) {
+    const QImage picture = shownBitmap(bitmap, shot.ratio());
+    const QPoint origin = shot.device(place);
+    for (int y = 0; y < picture.height() && shot.shows(origin + QPoint(0, y)); y += step) {
+        for (int x = qRound(fromX * shot.ratio()); x < picture.width(); x += step) {
+            QCOMPARE(shot.pixel(origin + QPoint(x, y)), picture.pixel(x, y) & 0xFFFFFFU);
         }
     }
 }
@@ -101,14 +130,15 @@ class BoardViewTest : public QObject {
     // Before the first game: the banner's gradient with the score "0", and the pond under it.
     void pondAndBannerBeforeTheFirstGame() {
         const Shot shot{DisplayModel{}};
-        for (int y = 40; y < 500; y += 23) {
-            for (int x = 0; x < 425; x += 17) {
-                QCOMPARE(shot.at(x, y), bitmapPixel(pondwise::kPondBitmap, x, y - 40));
-            }
-        }
+        expectPicture(shot, layout::kPondPlace, pondwise::kPondBitmap, 0, 17);
         QCOMPARE(shot.at(425, 300), kGreen); // the pond is one pixel narrower than the board
-        for (int x = 0; x < 320; x += 11) {
-            QCOMPARE(shot.at(x, 20), bitmapPixel(pondwise::kBannerBitmap, x, 20));
+        // The banner shows the top of its picture, at the screen's own pixels.
+        const QImage banner = shownBitmap(pondwise::kBannerBitmap, shot.ratio());
+        for (int y : {0, 5, 20, 39}) {
+            const int row = qRound(y * shot.ratio());
+            for (int x = 0; x < qRound(320 * shot.ratio()); x += 11) {
+                QCOMPARE(shot.pixel({x, row}), banner.pixel(x, row) & 0xFFFFFFU);
+            }
         }
         QCOMPARE(shot.at(321, 6), qRgb(255, 255, 255) & 0xFFFFFFU);
         QVERIFY(redPixelsIn(shot, {380, 5, 20, 27}) > 5); // "0" at the label's right end
@@ -137,14 +167,16 @@ class BoardViewTest : public QObject {
     // colour.
     void answerPrintedOnTheFrogMother() {
         const Shot shot{gameInProgress()};
+        const QImage frog = shownBitmap(pondwise::kFrogMotherBitmap, shot.ratio());
+        const QPoint corner = shot.device({355, 454});
         int dark = 0;
-        for (int y = 0; y < 22; ++y) {
-            for (int x = 0; x < 30; ++x) {
-                const QRgb pixel = shot.at(355 + x, 454 + y);
-                dark += qGray(pixel) < 60 && pixel != bitmapPixel(300, x, y) ? 1 : 0;
+        for (int y = 0; y < qRound(22 * shot.ratio()); ++y) {
+            for (int x = 0; x < qRound(30 * shot.ratio()); ++x) {
+                const QRgb pixel = shot.pixel(corner + QPoint(x, y));
+                dark += qGray(pixel) < 60 && pixel != (frog.pixel(x, y) & 0xFFFFFFU) ? 1 : 0;
             }
         }
-        QVERIFY2(dark > 15, qPrintable(QString::number(dark)));
+        QVERIFY2(dark > 15 * shot.ratio() * shot.ratio(), qPrintable(QString::number(dark)));
     }
 
     // The preview labels stand pink over the entry columns, cut off by the banner's lower edge.
@@ -153,8 +185,10 @@ class BoardViewTest : public QObject {
         const QRgb pink = layout::kPreviewBackground & 0xFFFFFFU;
         QCOMPARE(shot.at(143 + 60, 3), pink);
         QCOMPARE(shot.at(214 + 60, 39), pink);
-        QCOMPARE(shot.at(143 + 60, 2), bitmapPixel(pondwise::kBannerBitmap, 203, 2));
-        QCOMPARE(shot.at(213, 20), bitmapPixel(pondwise::kBannerBitmap, 213, 20));
+        const QImage banner = shownBitmap(pondwise::kBannerBitmap, shot.ratio());
+        for (const QPoint& place : {QPoint(143 + 60, 2), QPoint(213, 20)}) {
+            QCOMPARE(shot.pixel(shot.device(place)), banner.pixel(shot.device(place)) & 0xFFFFFFU);
+        }
         QVERIFY(shot.at(143 + 60, 41) != pink);
         QVERIFY(redPixelsIn(shot, {320, 5, 80, 27}) > 20);
     }

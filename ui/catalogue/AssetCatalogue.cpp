@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QResource>
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -42,7 +44,7 @@ QByteArray resourceBytes(const QString& path) {
 
 // The built-in bitmaps are read in place and decoded by hand: no image plugin is loaded for the
 // pictures of the first frame.
-QImage decodedBitmap(int number) {
+QImage decodedBmp(int number) {
     ensureResources();
     const QString path = resourcePath("bitmaps", number, "bmp");
     const QResource stored(path);
@@ -60,9 +62,37 @@ QImage decodedBitmap(int number) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The sharper sets are PNG, read as PNG and nothing else (see appIcon()).
+QImage decodedPng(int number, int scale) {
+    ensureResources();
+    QImageReader reader(QStringLiteral(":/pondwise/bitmaps/%1@%2x.png").arg(number).arg(scale),
+                        "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return image;
+    }
+    if (image.format() != QImage::Format_RGB32) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+    }
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage decodedBitmap(int number, int scale) {
+    if (scale == 1) {
+        return decodedBmp(number);
+    }
+    if (std::find(std::begin(kBitmapScales), std::end(kBitmapScales), scale) ==
+        std::end(kBitmapScales)) {
+        return {};
+    }
+    return decodedPng(number, scale);
+}
+
 struct PreparedBitmaps {
     std::mutex mutex;
-    std::map<int, QImage> images;
+    std::map<std::pair<int, int>, QImage> images; // by number and scale
 };
 
 PreparedBitmaps& prepared() {
@@ -72,20 +102,21 @@ PreparedBitmaps& prepared() {
 
 } // namespace
 
-void prepareBitmap(int number) {
-    QImage image = decodedBitmap(number);
+void prepareBitmap(int number, int scale) {
+    QImage image = decodedBitmap(number, scale);
     const std::lock_guard lock(prepared().mutex);
-    prepared().images.insert_or_assign(number, std::move(image));
+    prepared().images.insert_or_assign({number, scale}, std::move(image));
 }
 
-QImage bitmap(int number) {
+QImage bitmap(int number, int scale) {
     {
         const std::lock_guard lock(prepared().mutex);
-        if (const auto found = prepared().images.find(number); found != prepared().images.end()) {
+        if (const auto found = prepared().images.find({number, scale});
+            found != prepared().images.end()) {
             return found->second;
         }
     }
-    return decodedBitmap(number);
+    return decodedBitmap(number, scale);
 }
 
 QByteArray sound(int number) {
