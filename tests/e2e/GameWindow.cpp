@@ -69,26 +69,32 @@ bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
 bool GameWindow::start() {
     program_.setProcessChannelMode(keepOutput_ ? QProcess::MergedChannels
                                                : QProcess::ForwardedErrorChannel);
-    if (!startProgramCopy(program_, folder_, QProcessEnvironment::systemEnvironment(), build_)) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!scaleFactor_.isEmpty()) {
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor_);
+    }
+    if (!startProgramCopy(program_, folder_, environment, build_)) {
         return false;
     }
     window_ = firstWindowNamed(QStringLiteral("^Pondwise$"), 15);
     if (window_.isEmpty()) {
         return false;
     }
-    // The client area is the lower 500 pixels, under the menu bar. On a busy machine the window
-    // can be found before it has taken its final size.
+    // The client area is the lower 500 pixels, under the menu bar, at the scale factor. On a busy
+    // machine the window can be found before it has taken its final size.
+    const double scale = scaleFactor_.isEmpty() ? 1.0 : scaleFactor_.toDouble();
+    const int height = qRound(500 * scale);
     QRect client;
-    for (int attempt = 0; attempt < 50 && client.height() <= 500; ++attempt) {
+    for (int attempt = 0; attempt < 50 && client.height() <= height; ++attempt) {
         if (attempt > 0) {
             QThread::msleep(100);
         }
         client = clientRect(window_);
     }
-    board_ = QRect(client.x(), client.bottom() + 1 - 500, 426, 500);
+    board_ = QRect(client.x(), client.bottom() + 1 - height, qRound(426 * scale), height);
     // Give the window its first paint.
     QThread::msleep(300);
-    return client.height() > 500;
+    return client.height() > height;
 }
 
 QRect GameWindow::clientRect(const QString& window) {

@@ -22,6 +22,9 @@ class GameWindow {
 
     // Starts the program and waits for its main window; false when it does not come.
     bool start();
+    // Before start(): the program runs with this QT_SCALE_FACTOR, as on a sharper screen, and
+    // board() then gives the board in the screen's pixels, that many times as wide and high.
+    void setScaleFactor(const QString& factor) { scaleFactor_ = factor; }
     // The banner and the board as they are on the screen now.
     [[nodiscard]] QImage board() const;
     void focus() const;
@@ -61,6 +64,7 @@ class GameWindow {
     QProcess program_;
     QString window_;
     QRect board_;
+    QString scaleFactor_;
 };
 
 // Starts the program from a copy of itself in `folder`, with its sound library beside it, so that

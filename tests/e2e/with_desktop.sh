@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display with a window manager, as players have it: Xvfb with
 # openbox. Exits 77 (skipped) when either is missing. Everything it starts is ended on the way out.
+# PONDWISE_SCREEN gives the screen's size (default 1280x1024).
 set -uo pipefail
 command -v Xvfb >/dev/null && command -v openbox >/dev/null || { echo "no Xvfb or openbox"; exit 77; }
 
 source "$(dirname "$0")/private_work.sh" desktop
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${PONDWISE_SCREEN:-1280x1024}x24" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }

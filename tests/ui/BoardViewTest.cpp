@@ -5,7 +5,7 @@
 #include "DisplayModel.h"
 #include "Fonts.h"
 #include "Layout.h"
-#include "catalogue/AssetCatalogue.h"
+#include "ShownBitmap.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -14,32 +14,8 @@
 using pondwise::BoardView;
 using pondwise::DisplayModel;
 namespace layout = pondwise::layout;
-namespace catalogue = pondwise::catalogue;
 
 namespace {
-
-// The set of pictures each pixel density is painted from: whole ratios from their own set, the
-// ratios in between from the next finer set, scaled down to the screen's pixels.
-int expectedSet(qreal ratio) {
-    const std::pair<qreal, int> sets[] = {{1, 1}, {1.25, 2}, {1.5, 2}, {2, 2}, {2.5, 3}, {3, 3}};
-    for (const auto& [setRatio, set] : sets) {
-        if (qFuzzyCompare(ratio, setRatio)) {
-            return set;
-        }
-    }
-    qFatal("no set of pictures is known for a device pixel ratio of %g", ratio);
-}
-
-// A bitmap as a screen of this ratio shows it, one pixel of the screen to one of the result.
-QImage shownBitmap(int number, qreal ratio) {
-    QImage picture = catalogue::bitmap(number, expectedSet(ratio));
-    if (!qFuzzyCompare(ratio, picture.devicePixelRatio())) {
-        const QSizeF size = picture.deviceIndependentSize();
-        picture = picture.scaled(qRound(size.width() * ratio), qRound(size.height() * ratio),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
-}
 
 // A picture of the board as the screen would show it, sampled in device-independent pixels, or
 // in the screen's own pixels where a picture is compared pixel for pixel.
