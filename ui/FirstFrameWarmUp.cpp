@@ -1,5 +1,6 @@
 #include "FirstFrameWarmUp.h"
 
+#include "BitmapCache.h"
 #include "DisplayModel.h"
 #include "catalogue/AssetCatalogue.h"
 
@@ -18,9 +19,22 @@ FirstFrameWarmUp::~FirstFrameWarmUp() {
     wait();
 }
 
+void FirstFrameWarmUp::prepareForScreen(qreal devicePixelRatio) {
+    const int scale = bitmapScaleFor(devicePixelRatio);
+    if (scale == 1 || sharper_.joinable()) {
+        return;
+    }
+    sharper_ = std::thread([scale] {
+        catalogue::prepareBitmap(kPondBitmap, scale);
+        catalogue::prepareBitmap(kBannerBitmap, scale);
+    });
+}
+
 void FirstFrameWarmUp::wait() {
-    if (thread_.joinable()) {
-        thread_.join();
+    for (std::thread* thread : {&thread_, &sharper_}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
     }
 }
 

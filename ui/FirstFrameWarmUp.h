@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <thread>
 
 namespace pondwise {
@@ -15,11 +16,16 @@ class FirstFrameWarmUp {
     FirstFrameWarmUp(const FirstFrameWarmUp&) = delete;
     FirstFrameWarmUp& operator=(const FirstFrameWarmUp&) = delete;
 
+    // Once the screen is known: on a sharper one, decodes the large pictures drawn for it on a
+    // thread of its own, while the window is being made.
+    void prepareForScreen(qreal devicePixelRatio);
+
     // Returns once everything is prepared, so that nothing is loaded a second time.
     void wait();
 
   private:
     std::thread thread_;
+    std::thread sharper_;
 };
 
 } // namespace pondwise

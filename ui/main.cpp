@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     pondwise::FirstFrameWarmUp warmUp;
     QApplication app(argc, argv);
     warmUp.wait();
+    warmUp.prepareForScreen(app.devicePixelRatio());
     QApplication::setStyle(new pondwise::ExtensionButtonStyle);
     // The main window's size is the banner and the board with the menus above them, so they stay
     // in it on a desktop that offers a global menu; nor is the session bus then asked for one
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         }
         leaderboard->ShowResult(problemSet, score);
     });
+    warmUp.wait();
     mainWindow.show();
     // Checked while the child chooses a set, so the first game need not wait for it.
     QTimer::singleShot(0, &mainWindow, [&recorder] { recorder.openRecord(); });
