@@ -64,7 +64,7 @@ int generate(const QString& assetsDir) {
                     assetgen::wavFile(assetgen::makeJingle(), assetgen::kJingleRate));
     ok &= writeFile(root.filePath(QStringLiteral("sounds/106.wav")),
                     assetgen::wavFile(assetgen::makeReward(), assetgen::kRewardRate));
-    for (int size : {16, 32, 48, 64, 128}) {
+    for (int size : {16, 32, 48, 64, 96, 128, 256}) {
         ok &= writePng(root.filePath(QStringLiteral("icon/pondwise-%1.png").arg(size)),
                        assetgen::drawIcon(size));
     }

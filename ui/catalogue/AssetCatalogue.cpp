@@ -128,7 +128,7 @@ QByteArray sound(int number) {
 QIcon appIcon() {
     ensureResources();
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128}) {
+    for (int size : {16, 32, 48, 64, 96, 128, 256}) {
         QImageReader reader(QStringLiteral(":/pondwise/icon/pondwise-%1.png").arg(size), "png");
         reader.setAutoDetectImageFormat(false);
         if (const QImage image = reader.read(); !image.isNull()) {
