@@ -6,6 +6,7 @@
 #   4-after-sweep.png         the board covered with blank frog mothers at the end
 #   5-rules.png               the rules window over the main window
 #   6-scale2-during-game.png  the game at twice the pixel density
+#   6-scale1.5-during-game.png the game at one and a half times the pixel density
 #   7-practice-report.png     the parents' practice report after a few seeded games
 #   8-report-two-children.png the report of a second child, who plays with 多练薄弱题 on
 #   9-report-due.png          the report of facts learnt five weeks ago: due for review
@@ -129,6 +130,12 @@ choose_demonstration
 xdotool key Return
 play_a_few_pairs
 shoot 6-scale2-during-game
+stop_game_window
+QT_SCALE_FACTOR=1.5 start_game_window
+choose_demonstration
+xdotool key Return
+play_a_few_pairs
+shoot 6-scale1.5-during-game
 stop_game_window
 # The report as a parent finds it after an afternoon's games.
 rm -rf "$XDG_DATA_HOME"
