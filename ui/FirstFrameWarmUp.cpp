@@ -21,19 +21,22 @@ FirstFrameWarmUp::~FirstFrameWarmUp() {
 
 void FirstFrameWarmUp::prepareForScreen(qreal devicePixelRatio) {
     const int scale = bitmapScaleFor(devicePixelRatio);
-    if (scale == 1 || sharper_.joinable()) {
+    if (scale == 1 || !sharper_.empty()) {
         return;
     }
-    sharper_ = std::thread([scale] {
-        catalogue::prepareBitmap(kPondBitmap, scale);
-        catalogue::prepareBitmap(kBannerBitmap, scale);
-    });
+    // One thread each: the pond alone takes most of the time there is.
+    for (int number : {kPondBitmap, kBannerBitmap}) {
+        sharper_.emplace_back([number, scale] { catalogue::prepareBitmap(number, scale); });
+    }
 }
 
 void FirstFrameWarmUp::wait() {
-    for (std::thread* thread : {&thread_, &sharper_}) {
-        if (thread->joinable()) {
-            thread->join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    for (std::thread& thread : sharper_) {
+        if (thread.joinable()) {
+            thread.join();
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <thread>
+#include <vector>
 
 namespace pondwise {
 
@@ -25,7 +26,7 @@ class FirstFrameWarmUp {
 
   private:
     std::thread thread_;
-    std::thread sharper_;
+    std::vector<std::thread> sharper_;
 };
 
 } // namespace pondwise

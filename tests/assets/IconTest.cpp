@@ -24,7 +24,7 @@ TEST(Icon, ComesInEverySizeADesktopAsksFor) {
     const QIcon icon = appIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (int size : {16, 32, 48, 64, 96, 128, 256}) {
+    for (int size : {16, 32, 48, 64, 96, 128}) {
         EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
     }
 }

@@ -124,11 +124,13 @@ QByteArray sound(int number) {
 }
 
 // Read as PNG and nothing else: a reader free to guess loads every image plugin to ask each
-// whether it knows the file.
+// whether it knows the file. The 256-pixel icon is the desktop's, for its launchers (the package
+// puts it in the icon theme): every window sends each size of its icon to the window system, and
+// that one alone would be a quarter of a megabyte for a title bar.
 QIcon appIcon() {
     ensureResources();
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 96, 128, 256}) {
+    for (int size : {16, 32, 48, 64, 96, 128}) {
         QImageReader reader(QStringLiteral(":/pondwise/icon/pondwise-%1.png").arg(size), "png");
         reader.setAutoDetectImageFormat(false);
         if (const QImage image = reader.read(); !image.isNull()) {

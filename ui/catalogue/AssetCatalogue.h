@@ -25,7 +25,7 @@ QByteArray sound(int number);
 // How long a whole WAV file plays, in milliseconds; 0 when the bytes are no 8- or 16-bit PCM
 // WAV (see WavPcm.h, the one reader of the sounds).
 int soundDurationMs(const QByteArray& wav);
-// The program's icon, with every size it is made in.
+// The program's window icon, in every size it is made in up to 128 pixels.
 QIcon appIcon();
 // The icon as one ICO file: 32 x 32 in 24-bit colour and in 16 colours, each with its
 // transparency mask.
