@@ -90,6 +90,10 @@ std::optional<std::string> RefusalCode(const std::string& message) {
     return code;
 }
 
+std::optional<std::string> ConnectionRefusalCode(const std::string& connection) {
+    return RefusalCode(CodedMessage(connection));
+}
+
 ServerFailure WhyNoConnection(const std::string& connection) {
     // Does any server answer there? The certificate is not insisted on for this question: a
     // server whose certificate is not the school's still answers.

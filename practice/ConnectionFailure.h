@@ -44,6 +44,10 @@ ServerFailure WhyNoConnection(const std::string& connection);
 // its code-only form; nothing when no server gave one.
 std::optional<std::string> RefusalCode(const std::string& libpqMessage);
 
+// The SQLSTATE with which the server refuses one connection made now with `connection`;
+// nothing when the connection was made, or no server gave a code.
+std::optional<std::string> ConnectionRefusalCode(const std::string& connection);
+
 // What the failure of a statement on a connection that was made means: `error` is what
 // libpqxx threw.
 ServerFailure StatementFailure(const std::exception& error);

@@ -23,6 +23,7 @@
 #include <pqxx/pqxx>
 #include <string>
 
+using pondwise::testing::AnswerOf;
 using pondwise::testing::PasswordOf;
 
 namespace pondwise {
@@ -67,12 +68,12 @@ class ClassWindowTest : public ::testing::Test {
                             "$3, 0, $4, $5, 50, true)",
                             id, mia_, set, at, at + 60000);
             for (int seq = 0; seq < 12; ++seq) {
+                const std::string question = set == 2 ? "1+" + std::to_string(1 + seq % 4)
+                                                      : "10-" + std::to_string(1 + seq % 3);
                 txn.exec_params(
                     "INSERT INTO landings (game_id, seq, child_id, problem_set, landed_at_ms, "
-                    "question, answer, outcome) VALUES ($1::uuid, $2, $3, $4, $5, $6, '0', $7)",
-                    id, seq, mia_, set, at + 3000 * seq,
-                    set == 2 ? "1+" + std::to_string(1 + seq % 4)
-                             : "10-" + std::to_string(1 + seq % 3),
+                    "question, answer, outcome) VALUES ($1::uuid, $2, $3, $4, $5, $6, $7, $8)",
+                    id, seq, mia_, set, at + 3000 * seq, question, AnswerOf(question),
                     seq % 5 == 4 ? 1 : 0);
             }
         }
