@@ -29,7 +29,9 @@
 
 using pondwise::testing::AnswerOf;
 using pondwise::testing::ClosedPort;
+using pondwise::testing::FileText;
 using pondwise::testing::PasswordOf;
+using pondwise::testing::ServiceLike;
 
 namespace pondwise {
 namespace {
@@ -52,34 +54,8 @@ bool HavePrivateServer() {
     return std::getenv("POSTGRES_TEST_ROOT") != nullptr;
 }
 
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string AsSuperuser(const std::string& service) {
     return "service=" + service + " user=postgres";
-}
-
-// The wrapper's "pondwise" service with its database or port changed, under another name.
-std::string ServiceLike(const std::string& serviceFile, const std::string& name,
-                        const std::string& key, const std::string& value) {
-    std::istringstream in(serviceFile);
-    std::string section = "[" + name + "]\n";
-    bool inPondwise = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("[")) {
-            inPondwise = line == "[pondwise]";
-            continue;
-        }
-        if (inPondwise && !line.empty()) {
-            section += line.starts_with(key + "=") ? key + "=" + value : line;
-            section += "\n";
-        }
-    }
-    return section;
 }
 
 // One child's games as the test wrote them, and its own copy of what the model reads.

@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +42,32 @@ inline std::int64_t NowMs() {
 }
 
 inline constexpr std::int64_t kDayMs = 86400000;
+
+inline std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The wrapper's "pondwise" service with its database or port changed, under another name.
+inline std::string ServiceLike(const std::string& serviceFile, const std::string& name,
+                               const std::string& key, const std::string& value) {
+    std::istringstream in(serviceFile);
+    std::string section = "[" + name + "]\n";
+    bool inPondwise = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("[")) {
+            inPondwise = line == "[pondwise]";
+            continue;
+        }
+        if (inPondwise && !line.empty()) {
+            section += line.starts_with(key + "=") ? key + "=" + value : line;
+            section += "\n";
+        }
+    }
+    return section;
+}
 
 // The right answer of a question such as "3+4" or "10-2".
 inline std::string AnswerOf(const std::string& question) {

@@ -21,6 +21,8 @@
 namespace pondwise {
 namespace {
 
+using testing::FileText;
+
 constexpr const char* kSchemaFile = PONDWISE_SERVER_SCHEMA;
 // Insufficient privilege.
 constexpr const char* kRefused = "42501";
@@ -707,13 +709,6 @@ struct Application {
     // Empty when the file must apply; otherwise part of its error.
     std::string refusal;
 };
-
-std::string FileText(const char* path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::string SchemaText() {
     return FileText(kSchemaFile);
