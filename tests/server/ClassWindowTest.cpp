@@ -5,6 +5,8 @@
 #include "ClassWindow.h"
 
 #include "ClassOverview.h"
+#include "Language.h"
+#include "MenuChoices.h"
 #include "PrivateServer.h"
 
 #include <QApplication>
@@ -146,6 +148,27 @@ TEST_F(ClassWindowTest, ShowsTheClassAsTheOverviewReadsIt) {
         }
         EXPECT_EQ(cells, static_cast<int>(expected.needsOf(set).size()));
     }
+}
+
+// The class's page fits a classroom projector of 1024 x 768 in every language, whichever set's
+// grid it shows: nothing of it needs more room than the screen has.
+TEST_F(ClassWindowTest, FitsAScreenOf1024By768InEveryLanguage) {
+    for (const Language& language : AvailableLanguages()) {
+        ShowLanguage(language);
+        ClassWindow window;
+        window.show();
+        LogIn(window, "test_teacher", PasswordOf("test_teacher"));
+        for (const ProblemSetChoice& choice : kProblemSetChoices) {
+            window.showSet(choice.number);
+            ASSERT_TRUE(Answered(window));
+            const QSize needed = window.minimumSizeHint();
+            EXPECT_LE(needed.width(), 1024)
+                << language.code.toStdString() << " set " << choice.number;
+            EXPECT_LE(needed.height(), 768 - 60)
+                << language.code.toStdString() << " set " << choice.number;
+        }
+    }
+    ShowLanguage(AvailableLanguages().front());
 }
 
 // A wrong password leaves the form with a reason in plain words, no password kept in it or shown.
