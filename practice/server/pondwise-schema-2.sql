@@ -57,7 +57,9 @@ BEGIN
 END
 $$;
 
--- The tables of version 1, made only in an empty database; a class of version 1 has them.
+-- The tables of version 1, made only in an empty database; a class of version 1 has them (and
+-- the administrator is not told of each one found there).
+SET LOCAL client_min_messages = warning;
 
 -- The game reads the version before anything else and refuses a server whose tables it does
 -- not know, older or newer. The unique index on a constant keeps it to one row.
@@ -113,6 +115,8 @@ CREATE INDEX IF NOT EXISTS landings_by_child_fact
     ON landings (child_id, problem_set, question, landed_at_ms);
 -- Every landing of one fact of a set across the class.
 CREATE INDEX IF NOT EXISTS landings_by_set_fact ON landings (problem_set, question, child_id);
+
+SET LOCAL client_min_messages = notice;
 
 -- Version 2.
 
