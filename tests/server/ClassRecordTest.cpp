@@ -126,6 +126,36 @@ class ClassRecordTest : public ::testing::Test {
     std::int64_t bo_ = 0;
 };
 
+// A game the server refuses (its child deleted there while this machine still knew them) is
+// kept on this machine and counted as refused, not as waiting; the game after it, of a child
+// the class still has, goes. The next run offers the refused game once more.
+TEST_F(ClassRecordTest, AGameTheServerRefusesIsCountedAsRefusedAndHoldsBackNothing) {
+    {
+        auto record = Open();
+        ASSERT_EQ(record->children().size(), 2u);
+        {
+            pqxx::connection admin(kAsSuperuser);
+            pqxx::work txn(admin);
+            txn.exec_params("DELETE FROM children WHERE id = $1", bo_);
+            txn.commit();
+        }
+        PlayGame(*record, bo_, kPlayedAt);
+        PlayGame(*record, ann_, kPlayedAt + 100000);
+        ASSERT_TRUE(Eventually([&] {
+            const SharedRecordState state = record->sharedState();
+            return state.refusedGames == 1 && state.waiting == 0;
+        }));
+        EXPECT_EQ(OnServer(ann_), std::make_pair(1, 6));
+        EXPECT_FALSE(record->sharedState().refused) << "the login itself was let in";
+    }
+    auto again = Open();
+    ASSERT_TRUE(Eventually([&] {
+        const SharedRecordState state = again->sharedState();
+        return state.tried && state.refusedGames == 1 && state.waiting == 0;
+    }));
+    EXPECT_EQ(OnServer(ann_), std::make_pair(1, 6));
+}
+
 TEST_F(ClassRecordTest, TheChildrenAreTheTeachersAndTheChoiceIsThisMachines) {
     {
         auto record = Open();

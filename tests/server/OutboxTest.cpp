@@ -577,6 +577,21 @@ TEST_F(Outbox, GamesTheServerRefusesAreKeptAsRefusedAndHoldBackNothing) {
     ExpectOnServerOnce(games);
 }
 
+// Whatever text a landing holds reaches the server's door as that text: quotes, backslashes
+// and line ends are never read as part of the game's form. Such a landing is no fact of its
+// set, and the door's own check (not the reading of the game) refuses it.
+TEST_F(Outbox, TextOfAnyKindReachesTheDoorAsText) {
+    auto outbox = OpenOutbox();
+    OutboxGame game = MakeGame(child_, 0, 2);
+    game.landings[1].question = "1+1\"}, {\"seq\": 9\\\n'; --";
+    ASSERT_TRUE(outbox->add(game).has_value());
+    const SendResult result = OutboxSender(kAsPupil).send(*outbox);
+    EXPECT_EQ(result.refused, 1) << result.message;
+    EXPECT_NE(result.message.find("that is no fact of set"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(game.landings[1].question), std::string::npos) << result.message;
+    ExpectOnServerOnce({});
+}
+
 enum class Trouble {
     ClosedPort,
     WrongPassword,
