@@ -329,33 +329,23 @@ BEGIN
 END
 $$;
 
--- The class's own groups, made where missing. Whatever made them before, they never log in
--- themselves.
-DO $$
-DECLARE
-    pupil constant text := current_database() || '_pupil';
-    teacher constant text := current_database() || '_teacher';
-BEGIN
-    IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = pupil) THEN
-        EXECUTE format('CREATE ROLE %I NOLOGIN', pupil);
-    END IF;
-    IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = teacher) THEN
-        EXECUTE format('CREATE ROLE %I NOLOGIN', teacher);
-    END IF;
-    EXECUTE format('ALTER ROLE %I NOLOGIN', pupil);
-    EXECUTE format('ALTER ROLE %I NOLOGIN', teacher);
-END
-$$;
-
--- Nobody but the class's groups and the database's owner reaches this class, and nobody may
--- make objects of their own in it, temporary ones included. Version 1's groups, shared by
--- every class of the server, keep no right here.
+-- The class's own groups, made where missing; whatever made them before, they never log in
+-- themselves. Nobody but they and the database's owner reaches this class, and nobody may make
+-- objects of their own in it, temporary ones included. Version 1's groups, shared by every
+-- class of the server, keep no right here.
 DO $$
 DECLARE
     pupil constant text := current_database() || '_pupil';
     teacher constant text := current_database() || '_teacher';
     shared text;
+    own text;
 BEGIN
+    FOREACH own IN ARRAY ARRAY[pupil, teacher] LOOP
+        IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = own) THEN
+            EXECUTE format('CREATE ROLE %I NOLOGIN', own);
+        END IF;
+        EXECUTE format('ALTER ROLE %I NOLOGIN', own);
+    END LOOP;
     EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
     FOREACH shared IN ARRAY ARRAY['pondwise_pupil', 'pondwise_teacher'] LOOP
         IF EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = shared) THEN
