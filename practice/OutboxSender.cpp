@@ -143,16 +143,19 @@ SendResult OutboxSender::send(GameOutbox& outbox, const SentGame& onSent) const 
             // Whether the server committed a game whose connection was lost on the way is
             // unknown: it stays, and the next send finds it there or writes it.
             const ServerFailure why = StatementFailure(e);
-            if (why != ServerFailure::GameRefused) {
+            if (why != ServerFailure::GameRefused && why != ServerFailure::Other) {
                 return stop(SendFailureOf(why), e.what());
             }
-            // This game alone does not fit the server (its child deleted there, say, or its
-            // content not a game the rules make): it stays, marked, and the others still go.
+            // This game alone did not go: the server refused it as it stands (its child
+            // deleted there, say, or its content not a game the rules make), and it stays
+            // marked refused; or something else went wrong with it alone, and it waits for the
+            // next send. The games behind it still go.
             if (result.failure == SendFailure::None) {
                 result.failure = SendFailure::Other;
                 result.message = scrubber.clean(e.what());
             }
-            if (outbox.refuse(game.id, scrubber.clean(e.what()))) {
+            if (why == ServerFailure::GameRefused &&
+                outbox.refuse(game.id, scrubber.clean(e.what()))) {
                 ++result.refused;
             }
             continue;
