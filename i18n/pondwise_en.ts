@@ -261,6 +261,14 @@
         <source>正在读取全班每一组的记录……</source>
         <translation>Reading every set of the class…</translation>
     </message>
+    <message>
+        <source>服务器的证书不是学校的证书机构签发的，所以没有登录。请联系学校的管理员。</source>
+        <translation>The server's certificate is not from the school's certificate authority, so you were not logged in. Please contact the school's administrator.</translation>
+    </message>
+    <message>
+        <source>服务器上没有这台电脑设置里写的班级。请联系学校的管理员。</source>
+        <translation>The server has no class of the name this computer's settings give. Please contact the school's administrator.</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -482,6 +490,21 @@ Why: %1.</translation>
     <message>
         <source>这台电脑还不知道班里有哪些孩子：连上班级服务器之后才能记下游戏。</source>
         <translation>This computer does not know the class&apos;s children yet: games are kept once it has reached the class&apos;s server.</translation>
+    </message>
+    <message>
+        <source>班级服务器的证书不是学校的证书机构签发的，这台电脑不把局发给它。这里玩的局先留在这台电脑上，请管理员查看。</source>
+        <translation>The class server's certificate is not from the school's certificate authority, so this computer sends it no games. Games played here stay on this computer; please ask the administrator to look into it.</translation>
+    </message>
+    <message>
+        <source>班级服务器上没有这台电脑设置里写的班级。这里玩的局先留在这台电脑上，请管理员查看。</source>
+        <translation>The class server has no class of the name this computer's settings give. Games played here stay on this computer; please ask the administrator to look into it.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 局被班级服务器拒收了，留在这台电脑上，不再发送。请管理员查看。</source>
+        <translation>
+            <numerusform>%n game was refused by the class server: it stays on this computer and is not sent again. Please ask the administrator to look into it.</numerusform>
+            <numerusform>%n games were refused by the class server: they stay on this computer and are not sent again. Please ask the administrator to look into it.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

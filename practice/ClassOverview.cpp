@@ -1,5 +1,6 @@
 #include "ClassOverview.h"
 
+#include "ConnectionFailure.h"
 #include "CsvExport.h"
 #include "PracticeReport.h"
 #include "ServerConnection.h"
@@ -16,9 +17,6 @@
 namespace pondwise {
 
 namespace {
-
-// The server's tables this program reads.
-constexpr int kServerSchemaVersion = 1;
 
 // A statement the server has not answered in this long is given up: the teacher is told, and
 // the window is free again. A year's class takes the server a tenth of a second per set.
@@ -38,21 +36,27 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-bool Mentions(const std::string& text, const char* words) {
-    return text.find(words) != std::string::npos;
-}
-
-// libpqxx 6 gives a failed connection one class whatever the reason: libpq's words tell a login
-// the server turned away from a server that was never reached.
-ClassFailure ConnectFailure(const std::string& message) {
-    if (Mentions(message, "authentication failed") || Mentions(message, "pg_hba.conf") ||
-        Mentions(message, "no password supplied") || Mentions(message, "permission denied")) {
+ClassFailure ClassFailureOf(ServerFailure failure) {
+    switch (failure) {
+    case ServerFailure::None:
+        return ClassFailure::None;
+    case ServerFailure::Unreachable:
+        return ClassFailure::Unreachable;
+    case ServerFailure::Untrusted:
+        return ClassFailure::Untrusted;
+    case ServerFailure::LoginRefused:
         return ClassFailure::LoginRefused;
+    case ServerFailure::NoSuchClass:
+        return ClassFailure::NoSuchClass;
+    case ServerFailure::UnknownSchema:
+        return ClassFailure::UnknownSchema;
+    case ServerFailure::NotAllowed:
+        return ClassFailure::NotAllowed;
+    case ServerFailure::GameRefused:
+    case ServerFailure::Other:
+        break;
     }
-    if (Mentions(message, "does not exist")) {
-        return ClassFailure::Other;
-    }
-    return ClassFailure::Unreachable;
+    return ClassFailure::Other;
 }
 
 std::size_t SetIndex(int problemSet) {
@@ -238,7 +242,7 @@ ClassOutcome ClassServer::logIn(const std::string& user, const std::string& pass
     try {
         opened = std::make_unique<Connection>(options);
     } catch (const pqxx::broken_connection& e) {
-        return fail(ConnectFailure(e.what()), e.what());
+        return fail(ClassFailureOf(WhyNoConnection(options)), e.what());
     } catch (const std::exception& e) {
         return fail(ClassFailure::Other, e.what());
     } catch (...) {
@@ -258,9 +262,8 @@ ClassOutcome ClassServer::logIn(const std::string& user, const std::string& pass
                         "the server's tables are version " + std::to_string(version) +
                             "; this program reads version " + std::to_string(kServerSchemaVersion));
         }
-        teacher = txn.exec_params1("SELECT pg_has_role($1::name, 'MEMBER')",
-                                   std::string("pondwise_teacher"))[0]
-                      .as<bool>();
+        // Whatever the class's groups are named: a teacher's login keeps the list of children.
+        teacher = txn.exec1("SELECT has_table_privilege('children', 'DELETE')")[0].as<bool>();
     } catch (const pqxx::undefined_table&) {
         return fail(ClassFailure::UnknownSchema, "the server holds no Pondwise tables");
     } catch (const pqxx::insufficient_privilege& e) {

@@ -20,8 +20,12 @@ enum class ClassFailure {
     None,
     // No server answered, or the connection was lost on the way: log in again.
     Unreachable,
+    // A server answered, but its certificate is not the school's CA's.
+    Untrusted,
     // The server turned the login away (unknown name, wrong password, not one of the class's).
     LoginRefused,
+    // The server holds no database of the class's name: the machine's settings name another.
+    NoSuchClass,
     // The server's tables are of a version this program does not know, or are not Pondwise's.
     UnknownSchema,
     // The login may read the class but not change its children (a pupil's).

@@ -1,6 +1,7 @@
 #include "ClassRecord.h"
 
 #include "ClassService.h"
+#include "ConnectionFailure.h"
 #include "ServerConnection.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@ namespace pondwise {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The server's tables this program reads.
-constexpr int kServerSchemaVersion = 1;
 
 // A copy of the server read longer ago than this is read again on the record's thread.
 constexpr auto kFreshFor = 10s;
@@ -129,6 +127,9 @@ bool ClassRecord::open() {
     outbox_.fileAbandoned([&](const std::string& run) {
         return run == run_->name() || PlayingRun::StillPlaying(folder, run);
     });
+    // A game refused before is offered once more in each run: the server may have been put
+    // right since.
+    outbox_.retryRefused();
     const int waiting = outbox_.waitingCount();
     {
         const std::lock_guard lock(mutex_);
@@ -191,17 +192,24 @@ void ClassRecord::stateChanged() {
     }
 }
 
-void ClassRecord::noteServer(bool answering, bool tablesUnknown, bool refused,
-                             const std::string& detail) {
+void ClassRecord::noteServer(SendFailure why, const std::string& detail) {
+    const bool answering = why != SendFailure::Unreachable && why != SendFailure::Untrusted;
+    const bool tablesUnknown = why == SendFailure::UnknownSchema;
+    const bool refused = why == SendFailure::Refused;
+    const bool untrusted = why == SendFailure::Untrusted;
+    const bool noSuchClass = why == SendFailure::NoSuchClass;
     bool changed = false;
     {
         const std::lock_guard lock(mutex_);
         changed = !state_.tried || state_.answering != answering ||
-                  state_.tablesUnknown != tablesUnknown || state_.refused != refused;
+                  state_.tablesUnknown != tablesUnknown || state_.refused != refused ||
+                  state_.untrusted != untrusted || state_.noSuchClass != noSuchClass;
         state_.tried = true;
         state_.answering = answering;
         state_.tablesUnknown = tablesUnknown;
         state_.refused = refused;
+        state_.untrusted = untrusted;
+        state_.noSuchClass = noSuchClass;
         state_.detail = Scrubber(connection_).clean(detail);
         if (!answering) {
             quietUntil_ = std::chrono::steady_clock::now() + kQuietAfterFailure;
@@ -214,13 +222,14 @@ void ClassRecord::noteServer(bool answering, bool tablesUnknown, bool refused,
 
 bool ClassRecord::withServer(const std::function<void(Reader&)>& read) {
     const std::lock_guard use(serverMutex_);
+    const std::string options = WithServerTimeouts(connection_);
     // A connection kept from before may have been cut (the server restarted): it is tried once
     // more on a new one.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool kept = reader_ != nullptr;
         try {
             if (!reader_) {
-                reader_ = std::make_unique<Reader>(WithServerTimeouts(connection_));
+                reader_ = std::make_unique<Reader>(options);
                 {
                     // A server slow to read a whole class gives up before a window waits long.
                     pqxx::nontransaction session(reader_->server);
@@ -234,31 +243,31 @@ bool ClassRecord::withServer(const std::function<void(Reader&)>& read) {
                 }();
                 if (!known) {
                     reader_.reset();
-                    noteServer(true, true, false,
-                               "the server's tables are not Pondwise schema version 1");
+                    noteServer(SendFailure::UnknownSchema,
+                               "the server's tables are not Pondwise schema version " +
+                                   std::to_string(kServerSchemaVersion));
                     return false;
                 }
             }
             read(*reader_);
-            noteServer(true, false, false, {});
+            noteServer(SendFailure::None, {});
             return true;
         } catch (const pqxx::broken_connection& e) {
+            const bool connecting = reader_ == nullptr;
             reader_.reset();
             if (kept) {
                 continue;
             }
-            const SendFailure why = ConnectFailure(e.what());
-            noteServer(why != SendFailure::Unreachable, false, why == SendFailure::Refused,
+            noteServer(connecting ? SendFailureOf(WhyNoConnection(options))
+                                  : SendFailure::Unreachable,
                        e.what());
         } catch (const pqxx::undefined_table&) {
             reader_.reset();
-            noteServer(true, true, false, "the server holds no Pondwise tables");
-        } catch (const pqxx::insufficient_privilege& e) {
-            reader_.reset();
-            noteServer(true, false, true, e.what());
+            noteServer(SendFailure::UnknownSchema, "the server holds no Pondwise tables");
         } catch (const std::exception& e) {
             reader_.reset();
-            noteServer(false, false, false, e.what());
+            const SendFailure why = SendFailureOf(StatementFailure(e));
+            noteServer(why == SendFailure::Other ? SendFailure::Unreachable : why, e.what());
         }
         return false;
     }
@@ -378,10 +387,9 @@ void ClassRecord::courier() {
                 sentHere_.push_back(game->second);
             }
         });
-        if (!waiting.empty()) {
-            noteServer(sent.failure != SendFailure::Unreachable,
-                       sent.failure == SendFailure::UnknownSchema,
-                       sent.failure == SendFailure::Refused, sent.message);
+        // A game refused alone says nothing of the server: the refusal is counted below.
+        if (!waiting.empty() && (sent.failure != SendFailure::Other || sent.refused == 0)) {
+            noteServer(sent.failure, sent.message);
         }
         if (readChildren()) {
             if (const auto chosen = chosenChild()) {
@@ -392,10 +400,12 @@ void ClassRecord::courier() {
             }
         }
         const int left = outbox_.waitingCount();
+        const int refused = outbox_.refusedCount();
 
         lock.lock();
-        const bool waitingChanged = state_.waiting != left;
+        const bool waitingChanged = state_.waiting != left || state_.refusedGames != refused;
         state_.waiting = left;
+        state_.refusedGames = refused;
         retry = state_.answering ? kFirstRetry
                                  : std::min<std::chrono::seconds>(retry * 2, kLongestRetry);
         if (waitingChanged) {

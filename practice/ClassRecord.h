@@ -92,7 +92,8 @@ class ClassRecord : public SharedRecord {
     // Runs `read` on the reading connection, connecting first; notes how the server answered.
     struct Reader;
     bool withServer(const std::function<void(Reader&)>& read);
-    void noteServer(bool answering, bool tablesUnknown, bool refused, const std::string& detail);
+    // How the server answered the last try: `why` it failed, or SendFailure::None.
+    void noteServer(SendFailure why, const std::string& detail);
     void courier();
     void stateChanged();
     // Files the game being played, as it stands, in the outbox; under `mutex_`.

@@ -47,6 +47,12 @@ constexpr int kClassPage = 1;
 enum Column { kNameColumn, kKnownColumn, kDueColumn, kWeakColumn, kUnseenColumn, kPlayedColumn };
 constexpr int kColumns = 6;
 
+// The class's page fits a classroom projector of 1024 x 768: the grid's cells as narrow as a
+// fact and its share need, and the children's list no narrower than its numbers and dates.
+constexpr int kGridCellWidth = 48;
+constexpr int kGridCellHeight = 40;
+constexpr int kTableMinimumWidth = 440;
+
 QString PlainToolTip(const QString& text) {
     return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
@@ -73,9 +79,16 @@ QString PlainWords(ClassFailure failure) {
     case ClassFailure::Unreachable:
         return QCoreApplication::translate(
             "ClassWindow", "连不上班级的服务器，或者连接断了。请检查网络，然后重新登录。");
+    case ClassFailure::Untrusted:
+        return QCoreApplication::translate(
+            "ClassWindow",
+            "服务器的证书不是学校的证书机构签发的，所以没有登录。请联系学校的管理员。");
     case ClassFailure::LoginRefused:
         return QCoreApplication::translate("ClassWindow",
                                            "登录名或密码不对，或者这个登录不能打开这个班级。");
+    case ClassFailure::NoSuchClass:
+        return QCoreApplication::translate(
+            "ClassWindow", "服务器上没有这台电脑设置里写的班级。请联系学校的管理员。");
     case ClassFailure::UnknownSchema:
         return QCoreApplication::translate(
             "ClassWindow", "服务器上的班级数据是本程序不认识的版本。请联系学校的管理员。");
@@ -238,7 +251,7 @@ QWidget* ClassWindow::buildClassPage() {
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     table_->setAlternatingRowColors(true);
-    table_->setMinimumWidth(470);
+    table_->setMinimumWidth(kTableMinimumWidth);
     table_->setMinimumHeight(320);
     auto* childButtons = new QHBoxLayout;
     childButtons->addWidget(add_);
@@ -254,9 +267,9 @@ QWidget* ClassWindow::buildClassPage() {
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setMouseTracking(true);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->horizontalHeader()->setDefaultSectionSize(62);
+    grid_->horizontalHeader()->setDefaultSectionSize(kGridCellWidth);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(40);
+    grid_->verticalHeader()->setDefaultSectionSize(kGridCellHeight);
     grid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     grid_->setStyleSheet(QStringLiteral("QTableWidget::item:selected { border: 2px solid #333; "
                                         "color: black; }"));
@@ -580,6 +593,8 @@ void ClassWindow::showClass() {
         const KnowledgeTally& t = child.knowledgeOf(problemSet);
         auto* name = new QTableWidgetItem(ShownChildName(child.name));
         name->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(child.id));
+        // A long name is cut short on a narrow screen; it is whole in its tooltip.
+        name->setToolTip(PlainToolTip(ShownChildName(child.name)));
         table_->setItem(row, kNameColumn, name);
         table_->setItem(row, kKnownColumn, NumberItem(t.known));
         table_->setItem(row, kDueColumn, NumberItem(t.due));
@@ -658,9 +673,10 @@ void ClassWindow::showGrid(int problemSet) {
     }
     // The whole grid is shown, as the report shows it: a teacher compares facts at a glance.
     const int frame = 2 * grid_->frameWidth();
-    grid_->setMinimumSize(
-        grid_->verticalHeader()->sizeHint().width() + grid_->columnCount() * 62 + frame,
-        grid_->horizontalHeader()->sizeHint().height() + grid_->rowCount() * 40 + frame);
+    grid_->setMinimumSize(grid_->verticalHeader()->sizeHint().width() +
+                              grid_->columnCount() * kGridCellWidth + frame,
+                          grid_->horizontalHeader()->sizeHint().height() +
+                              grid_->rowCount() * kGridCellHeight + frame);
 }
 
 void ClassWindow::showDetails(int row, int column) {

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* kFileName = "outbox.sqlite3";
 // The outbox's own layout, kept in user_version: a newer one is never written by this program.
-// Version 2 added the games in play.
-constexpr int kOutboxVersion = 2;
+// Version 2 added the games in play, version 3 the games the server refused.
+constexpr int kOutboxVersion = 3;
 // Another program sending or adding at the same moment holds the file for a few milliseconds.
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -56,6 +56,10 @@ CREATE TABLE IF NOT EXISTS landings_in_play (
     answer TEXT NOT NULL,
     outcome INTEGER NOT NULL,
     PRIMARY KEY (game_id, seq)
+);
+CREATE TABLE IF NOT EXISTS refused_games (
+    id TEXT PRIMARY KEY,
+    reason TEXT NOT NULL
 );
 CREATE TABLE IF NOT EXISTS machine_notes (
     key TEXT PRIMARY KEY,
@@ -231,9 +235,10 @@ std::optional<std::string> GameOutbox::add(const OutboxGame& game) {
     // A game filed before under its own name (cut short, as another program found its run
     // stopped) is replaced by the whole of it; what was kept of it in play is forgotten.
     const auto bindId = [&](SqliteStatement& s) { s.bind(1, id); };
-    for (const char* forget : {"DELETE FROM landings WHERE game_id = ?",
-                               "DELETE FROM landings_in_play WHERE game_id = ?",
-                               "DELETE FROM games_in_play WHERE id = ?"}) {
+    for (const char* forget :
+         {"DELETE FROM landings WHERE game_id = ?",
+          "DELETE FROM landings_in_play WHERE game_id = ?",
+          "DELETE FROM games_in_play WHERE id = ?", "DELETE FROM refused_games WHERE id = ?"}) {
         if (!ChangeRows(db_, forget, bindId).has_value()) {
             fail("cannot write " + file_.string());
             return std::nullopt;
@@ -403,7 +408,8 @@ std::vector<OutboxGame> GameOutbox::waiting() {
     }
     {
         SqliteStatement read(db_, "SELECT id, child_id, problem_set, level_offset, started_at_ms, "
-                                  "ended_at_ms, score, finished FROM games ORDER BY number");
+                                  "ended_at_ms, score, finished FROM games WHERE id NOT IN "
+                                  "(SELECT id FROM refused_games) ORDER BY number");
         while (read.step() == SQLITE_ROW) {
             OutboxGame game;
             game.id = read.text(0);
@@ -443,10 +449,54 @@ bool GameOutbox::sent(const std::string& id) {
     if (!transaction.begun() ||
         !ChangeRows(db_, "DELETE FROM landings WHERE game_id = ?", bindId).has_value() ||
         !ChangeRows(db_, "DELETE FROM games WHERE id = ?", bindId).has_value() ||
+        !ChangeRows(db_, "DELETE FROM refused_games WHERE id = ?", bindId).has_value() ||
         !transaction.commit()) {
         return fail("cannot remove a sent game from " + file_.string());
     }
     return true;
+}
+
+bool GameOutbox::refuse(const std::string& id, const std::string& reason) {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        problem_ = "the outbox is not open";
+        return false;
+    }
+    // Only a game still kept here: one another program sent meanwhile is gone.
+    const auto marked = ChangeRows(db_,
+                                   "INSERT OR REPLACE INTO refused_games (id, reason) SELECT id, ? "
+                                   "FROM games WHERE id = ?",
+                                   [&](SqliteStatement& s) { s.bind(1, reason).bind(2, id); });
+    if (!marked) {
+        return fail("cannot write " + file_.string());
+    }
+    return *marked == 1;
+}
+
+bool GameOutbox::retryRefused() {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        problem_ = "the outbox is not open";
+        return false;
+    }
+    if (!ChangeRows(db_, "DELETE FROM refused_games", [](SqliteStatement&) {})) {
+        return fail("cannot write " + file_.string());
+    }
+    return true;
+}
+
+int GameOutbox::refusedCount() {
+    const std::lock_guard lock(mutex_);
+    if (db_ == nullptr) {
+        return -1;
+    }
+    SqliteStatement count(db_, "SELECT count(*) FROM refused_games WHERE id IN (SELECT id FROM "
+                               "games)");
+    if (count.step() != SQLITE_ROW) {
+        fail("cannot read " + file_.string());
+        return -1;
+    }
+    return static_cast<int>(count.integer(0));
 }
 
 int GameOutbox::waitingCount() {
@@ -454,7 +504,8 @@ int GameOutbox::waitingCount() {
     if (db_ == nullptr) {
         return -1;
     }
-    SqliteStatement count(db_, "SELECT count(*) FROM games");
+    SqliteStatement count(
+        db_, "SELECT count(*) FROM games WHERE id NOT IN (SELECT id FROM refused_games)");
     if (count.step() != SQLITE_ROW) {
         fail("cannot read " + file_.string());
         return -1;

@@ -75,12 +75,21 @@ class GameOutbox {
     // Files, as games cut short, the games in play of every run that `stillPlaying` says has
     // stopped; how many were filed.
     int fileAbandoned(const std::function<bool(const std::string& run)>& stillPlaying);
-    // Every game waiting, oldest first, with its landings in order.
+    // Every game waiting, oldest first, with its landings in order; the games the server
+    // refused are not among them.
     [[nodiscard]] std::vector<OutboxGame> waiting();
     // The server has the game: it is forgotten here. False when it could not be removed.
     bool sent(const std::string& id);
     // -1 when the file cannot be read.
     [[nodiscard]] int waitingCount();
+
+    // The server refused the game as it stands (`reason`, for an administrator): it is kept
+    // here, but no longer waits to be sent. False when the outbox no longer holds it.
+    bool refuse(const std::string& id, const std::string& reason);
+    // Every refused game waits again: a server put right since takes it.
+    bool retryRefused();
+    // Games kept here that the server refused; -1 when the file cannot be read.
+    [[nodiscard]] int refusedCount();
 
     // What this machine keeps for itself beside the games (the child chosen here, the last list
     // of the class's children seen), by key; nothing when never noted or unreadable.

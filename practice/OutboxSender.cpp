@@ -1,40 +1,62 @@
 #include "OutboxSender.h"
 
 #include "ClassService.h"
+#include "ConnectionFailure.h"
 #include "ServerConnection.h"
 
-#include <libpq-fe.h>
 #include <memory>
 #include <pqxx/pqxx>
 
 namespace pondwise {
 namespace {
 
-// The server's tables this program writes.
-constexpr int kServerSchemaVersion = 1;
+constexpr const char* kSendGame = "SELECT pondwise_send_game($1::jsonb)";
 
-constexpr const char* kInsertGame =
-    "INSERT INTO games (id, child_id, problem_set, level_offset, started_at_ms, ended_at_ms, "
-    "score, finished) VALUES ($1::uuid, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (id) DO NOTHING";
-constexpr const char* kInsertLanding =
-    "INSERT INTO landings (game_id, seq, child_id, problem_set, landed_at_ms, question, answer, "
-    "outcome) VALUES ($1::uuid, $2, $3, $4, $5, $6, $7, $8)";
-
-// Sends one game in one transaction; throws when the server does not have it. Its landings are
-// written only with the game row itself: a game found there already arrived whole, in the
-// transaction that wrote it.
-void SendGame(pqxx::connection& connection, const OutboxGame& game) {
-    pqxx::work transaction(connection, "outbox");
-    const pqxx::result inserted = transaction.exec_prepared(
-        "outbox_game", game.id, game.childId, game.problemSet, game.levelOffset, game.startedAtMs,
-        game.endedAtMs, game.score, game.finished);
-    if (inserted.affected_rows() == 1) {
-        for (const OutboxLanding& l : game.landings) {
-            transaction.exec_prepared("outbox_landing", game.id, l.seq, game.childId,
-                                      game.problemSet, l.landedAtMs, l.question, l.answer,
-                                      static_cast<int>(l.outcome));
+// `text` as a JSON string.
+std::string JsonText(const std::string& text) {
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            json += "\\u00";
+            json += kHex[byte >> 4];
+            json += kHex[byte & 0x0f];
+        } else {
+            json += c;
         }
     }
+    return json + "\"";
+}
+
+// The game as the server's door takes it.
+std::string GameJson(const OutboxGame& game) {
+    std::string json = "{\"id\":" + JsonText(game.id) +
+                       ",\"child_id\":" + std::to_string(game.childId) +
+                       ",\"problem_set\":" + std::to_string(game.problemSet) +
+                       ",\"level_offset\":" + std::to_string(game.levelOffset) +
+                       ",\"started_at_ms\":" + std::to_string(game.startedAtMs) +
+                       ",\"ended_at_ms\":" + std::to_string(game.endedAtMs) +
+                       ",\"score\":" + std::to_string(game.score) +
+                       ",\"finished\":" + (game.finished ? "true" : "false") + ",\"landings\":[";
+    for (std::size_t i = 0; i < game.landings.size(); ++i) {
+        const OutboxLanding& l = game.landings[i];
+        json += (i == 0 ? "{" : ",{");
+        json += "\"seq\":" + std::to_string(l.seq) +
+                ",\"landed_at_ms\":" + std::to_string(l.landedAtMs) +
+                ",\"question\":" + JsonText(l.question) + ",\"answer\":" + JsonText(l.answer) +
+                ",\"outcome\":" + std::to_string(static_cast<int>(l.outcome)) + "}";
+    }
+    return json + "]}";
+}
+
+// Sends one game in one transaction; throws when the server does not have it afterwards.
+void SendGame(pqxx::connection& connection, const OutboxGame& game) {
+    pqxx::work transaction(connection, "outbox");
+    transaction.exec_prepared("outbox_game", GameJson(game));
     transaction.commit();
 }
 
@@ -47,21 +69,28 @@ bool KnowsSchema(pqxx::connection& connection) {
            rows[0][0].as<int>() == kServerSchemaVersion;
 }
 
-bool Mentions(const std::string& text, const char* words) {
-    return text.find(words) != std::string::npos;
-}
-
 } // namespace
 
-SendFailure ConnectFailure(const std::string& message) {
-    if (Mentions(message, "authentication failed") || Mentions(message, "pg_hba.conf") ||
-        Mentions(message, "no password supplied") || Mentions(message, "permission denied")) {
+SendFailure SendFailureOf(ServerFailure failure) {
+    switch (failure) {
+    case ServerFailure::None:
+        return SendFailure::None;
+    case ServerFailure::Unreachable:
+        return SendFailure::Unreachable;
+    case ServerFailure::Untrusted:
+        return SendFailure::Untrusted;
+    case ServerFailure::LoginRefused:
+    case ServerFailure::NotAllowed:
         return SendFailure::Refused;
+    case ServerFailure::NoSuchClass:
+        return SendFailure::NoSuchClass;
+    case ServerFailure::UnknownSchema:
+        return SendFailure::UnknownSchema;
+    case ServerFailure::GameRefused:
+    case ServerFailure::Other:
+        break;
     }
-    if (Mentions(message, "does not exist")) {
-        return SendFailure::Other;
-    }
-    return SendFailure::Unreachable;
+    return SendFailure::Other;
 }
 
 OutboxSender::OutboxSender(std::string connection) : connection_(std::move(connection)) {}
@@ -86,51 +115,50 @@ SendResult OutboxSender::send(GameOutbox& outbox, const SentGame& onSent) const 
         result.left = outbox.waitingCount();
         return result;
     }
+    const std::string options = WithServerTimeouts(connection_);
     std::unique_ptr<pqxx::connection> connection;
     try {
-        connection = std::make_unique<pqxx::connection>(WithServerTimeouts(connection_));
+        connection = std::make_unique<pqxx::connection>(options);
     } catch (const pqxx::broken_connection& e) {
-        return stop(ConnectFailure(e.what()), e.what());
+        return stop(SendFailureOf(WhyNoConnection(options)), e.what());
     } catch (const std::exception& e) {
         return stop(SendFailure::Other, e.what());
     }
     try {
         if (!KnowsSchema(*connection)) {
             return stop(SendFailure::UnknownSchema,
-                        "the server's tables are not Pondwise schema version 1");
+                        "the server's tables are not Pondwise schema version " +
+                            std::to_string(kServerSchemaVersion));
         }
-        connection->prepare("outbox_game", kInsertGame);
-        connection->prepare("outbox_landing", kInsertLanding);
+        connection->prepare("outbox_game", kSendGame);
     } catch (const pqxx::undefined_table&) {
         return stop(SendFailure::UnknownSchema, "the server holds no Pondwise tables");
-    } catch (const pqxx::insufficient_privilege& e) {
-        return stop(SendFailure::Refused, e.what());
-    } catch (const pqxx::broken_connection& e) {
-        return stop(SendFailure::Unreachable, e.what());
     } catch (const std::exception& e) {
-        return stop(SendFailure::Other, e.what());
+        return stop(SendFailureOf(StatementFailure(e)), e.what());
     }
     for (const OutboxGame& game : games) {
         try {
             SendGame(*connection, game);
-        } catch (const pqxx::insufficient_privilege& e) {
-            return stop(SendFailure::Refused, e.what());
-        } catch (const pqxx::broken_connection& e) {
-            return stop(SendFailure::Unreachable, e.what());
-        } catch (const pqxx::in_doubt_error& e) {
-            // Whether the server committed is unknown: the game stays, and the next send finds
-            // it there or writes it.
-            return stop(SendFailure::Unreachable, e.what());
-        } catch (const pqxx::sql_error& e) {
-            // This game alone does not fit the server (its child deleted there, say); the
-            // others still go.
+        } catch (const std::exception& e) {
+            // Whether the server committed a game whose connection was lost on the way is
+            // unknown: it stays, and the next send finds it there or writes it.
+            const ServerFailure why = StatementFailure(e);
+            if (why != ServerFailure::GameRefused && why != ServerFailure::Other) {
+                return stop(SendFailureOf(why), e.what());
+            }
+            // This game alone did not go: the server refused it as it stands (its child
+            // deleted there, say, or its content not a game the rules make), and it stays
+            // marked refused; or something else went wrong with it alone, and it waits for the
+            // next send. The games behind it still go.
             if (result.failure == SendFailure::None) {
                 result.failure = SendFailure::Other;
                 result.message = scrubber.clean(e.what());
             }
+            if (why == ServerFailure::GameRefused &&
+                outbox.refuse(game.id, scrubber.clean(e.what()))) {
+                ++result.refused;
+            }
             continue;
-        } catch (const std::exception& e) {
-            return stop(SendFailure::Other, e.what());
         } catch (...) {
             return stop(SendFailure::Other, "the game could not be sent");
         }

@@ -59,6 +59,14 @@ QStringList SharedNotice(const SharedRecordState& shared) {
         lines << QCoreApplication::translate(
             "RecordNotice", "班级服务器上的数据表是这个版本的 Pondwise 不认识的版本。"
                             "这里玩的局先留在这台电脑上，请管理员更新 Pondwise 或数据表。");
+    } else if (shared.untrusted) {
+        lines << QCoreApplication::translate(
+            "RecordNotice", "班级服务器的证书不是学校的证书机构签发的，这台电脑不把局发给它。"
+                            "这里玩的局先留在这台电脑上，请管理员查看。");
+    } else if (shared.noSuchClass) {
+        lines << QCoreApplication::translate("RecordNotice",
+                                             "班级服务器上没有这台电脑设置里写的班级。"
+                                             "这里玩的局先留在这台电脑上，请管理员查看。");
     } else if (shared.refused) {
         lines << QCoreApplication::translate(
             "RecordNotice",
@@ -70,6 +78,11 @@ QStringList SharedNotice(const SharedRecordState& shared) {
     if (shared.waiting > 0) {
         lines << QCoreApplication::translate(
             "RecordNotice", "%n 局还在这台电脑上，等着发送到班级服务器。", nullptr, shared.waiting);
+    }
+    if (shared.refusedGames > 0) {
+        lines << QCoreApplication::translate(
+            "RecordNotice", "%n 局被班级服务器拒收了，留在这台电脑上，不再发送。请管理员查看。",
+            nullptr, shared.refusedGames);
     }
     return lines;
 }

@@ -15,6 +15,10 @@ struct SharedRecordState {
     bool answering = false;
     // The server's login refused this machine, or refused it a write.
     bool refused = false;
+    // A server answered, but its certificate is not the school's CA's.
+    bool untrusted = false;
+    // The server holds no database of the class's name.
+    bool noSuchClass = false;
     // The server's tables are of a version this program does not know: nothing is read from it
     // or sent to it until they are.
     bool tablesUnknown = false;
@@ -23,6 +27,9 @@ struct SharedRecordState {
     // Finished games kept on this machine until the server has them; -1 when that cannot be
     // told.
     int waiting = 0;
+    // Finished games the server refused as they stand (not whole, not sane, or of a child it
+    // does not know): kept on this machine, and sent again only when a program starts.
+    int refusedGames = 0;
     // For the log, in English; never holds a password.
     std::string detail;
 };

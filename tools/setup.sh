@@ -15,8 +15,9 @@ packages=(
   # the practice record
   libsqlite3-dev
   # a school's practice record on a PostgreSQL server: the C++ client (it brings libpq), and a
-  # private server with a test CA for the tests
-  libpqxx-dev postgresql-15 openssl
+  # private server with a test CA for the tests, and the locale sources from which the tests
+  # make the languages a server speaks in (localedef)
+  libpqxx-dev postgresql-15 openssl locales
   # tests and benchmarks; zlib reads the compressed golden traces of the game
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   # fuzzing the leaderboard reader

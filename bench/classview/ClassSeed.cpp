@@ -3,6 +3,7 @@
 #include "ClassSeed.h"
 
 #include "MenuChoices.h"
+#include "PrivateServer.h"
 #include "ProblemSets.h"
 
 #include <cstdio>
@@ -86,8 +87,9 @@ void SeedClass(int childCount, int gamesEach, int landingsEach, std::int64_t fir
             for (int seq = 0; seq < landingsEach; ++seq) {
                 const double draw = chance(random);
                 const int outcome = draw < 0.1 ? 2 : draw < 0.1 + 0.9 * skill ? 0 : 1;
-                landings.emplace_back(id, seq, child, set, start + 3000LL * seq,
-                                      questions[random() % questions.size()], "0", outcome);
+                const std::string& question = questions[random() % questions.size()];
+                landings.emplace_back(id, seq, child, set, start + 3000LL * seq, question,
+                                      pondwise::testing::AnswerOf(question), outcome);
             }
         }
     }

@@ -1,9 +1,9 @@
 // The class window as a teacher sees it, for a screenshot: seeds a class on the private server,
 // logs in through the window's own form and saves the window as a picture.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" tests/server/with_private_postgres.sh --
+//   xvfb-run -a -s "-screen 0 1024x768x24" tests/server/with_private_postgres.sh --
 //       build/dev/bench/classview/class_view_shot class.png [problem set | wrong] [en]
-// (one line)
+// (one line); the whole screen goes to screen-class.png beside it.
 
 #include "ClassSeed.h"
 #include "ClassWindow.h"
@@ -12,9 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +65,14 @@ int main(int argc, char** argv) {
         }
         poll->stop();
         QTimer::singleShot(300, &app, [&] {
-            const bool saved = window.grab().save(picture);
-            std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(picture));
+            // Beside it, the whole screen: what of the window a screen of that size shows.
+            const QString screenPicture = QFileInfo(picture).dir().filePath(
+                QStringLiteral("screen-") + QFileInfo(picture).fileName());
+            const bool saved = window.grab().save(picture) &&
+                               QGuiApplication::primaryScreen()->grabWindow(0).save(screenPicture);
+            std::printf("%s %s (%dx%d) and %s\n", saved ? "saved" : "could not save",
+                        qPrintable(picture), window.frameGeometry().width(),
+                        window.frameGeometry().height(), qPrintable(screenPicture));
             QApplication::exit(saved ? 0 : 1);
         });
     });

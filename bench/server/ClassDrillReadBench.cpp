@@ -61,9 +61,10 @@ void SeedClass(const GameState& state) {
         kSet, kGames);
     txn.exec_params(
         "INSERT INTO landings SELECT g.id, s, g.child_id, g.problem_set, "
-        "g.started_at_ms + s::bigint * 10000, q[1 + (random() * (cardinality(q) - 1))::int], "
-        "'?', (random() * 2.4)::int FROM games g, generate_series(0, $1 - 1) s, "
-        "(SELECT $2::text[] AS q) questions",
+        "g.started_at_ms + s::bigint * 10000, x.question, (SELECT answer FROM facts f WHERE "
+        "f.problem_set = g.problem_set AND f.question = x.question), (random() * 2.4)::int "
+        "FROM games g, generate_series(0, $1 - 1) s, (SELECT $2::text[] AS q) questions, "
+        "LATERAL (SELECT q[1 + (random() * (cardinality(q) - 1) + 0 * s)::int] AS question) x",
         kLandings, questions);
     txn.commit();
     pqxx::nontransaction analyse(admin);

@@ -17,6 +17,7 @@
 // incomplete, or a send failed for any reason but an unreachable server.
 #include "GameOutbox.h"
 #include "OutboxSender.h"
+#include "PrivateServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -123,23 +124,22 @@ bool Read(const std::filesystem::path& file, PupilReport& r) {
     return static_cast<bool>(in);
 }
 
-// One game of `landings` facts met, missed or landed before their mother, as a pupil plays it.
+// One game of `landings` facts of its set met, missed or landed before their mother, as a
+// pupil plays it, lately: the server takes games of about now only.
 OutboxGame MakeGame(std::int64_t child, int number, int landings, std::mt19937& random) {
     OutboxGame game;
     game.childId = child;
     game.problemSet = 1 + static_cast<int>(random() % 5);
     game.levelOffset = static_cast<int>(random() % 3);
-    game.startedAtMs = 1760000000000 + number * 120000LL;
-    game.endedAtMs = game.startedAtMs + 90000;
-    game.finished = random() % 4 != 0;
+    game.startedAtMs = pondwise::testing::NowMs() - pondwise::testing::kDayMs + number * 120000LL;
+    game.endedAtMs = game.startedAtMs + 3000LL * landings + 1000;
+    game.finished = landings > 0 && random() % 4 != 0;
+    const auto facts = pondwise::testing::FactsOfSet(game.problemSet);
     for (int seq = 0; seq < landings; ++seq) {
-        const int a = static_cast<int>(random() % 10);
-        const int b = static_cast<int>(random() % 10);
+        const auto& [question, answer] = facts[random() % facts.size()];
         const auto outcome = static_cast<FactOutcome>(random() % 3);
         game.score += outcome == FactOutcome::Met ? 10 : 0;
-        game.landings.push_back({seq, game.startedAtMs + 3000LL * seq,
-                                 std::to_string(a) + "+" + std::to_string(b), std::to_string(a + b),
-                                 outcome});
+        game.landings.push_back({seq, game.startedAtMs + 3000LL * seq, question, answer, outcome});
     }
     return game;
 }

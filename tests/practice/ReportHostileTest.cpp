@@ -223,6 +223,13 @@ class ReportHostileTest : public QObject {
         const QString refused = QStringLiteral("不让这台电脑登录或写入");
         const QString noChildren = QStringLiteral("还不知道班里有哪些孩子");
         const QString waiting = QStringLiteral("局还在这台电脑上，等着发送到班级服务器");
+        const QString untrusted = QStringLiteral("证书不是学校的证书机构签发的");
+        const QString noSuchClass = QStringLiteral("没有这台电脑设置里写的班级");
+        const QString refusedGames = QStringLiteral("局被班级服务器拒收了");
+        const auto with = [](SharedRecordState s, auto change) {
+            change(s);
+            return s;
+        };
         const auto state = [](bool tried, bool answering, bool refusedLogin, bool tablesUnknown,
                               bool childrenKnown, int waitingGames) {
             SharedRecordState s;
@@ -253,6 +260,21 @@ class ReportHostileTest : public QObject {
              state(true, true, false, true, true, 4),
              {unknownTables, QStringLiteral("4 ") + waiting},
              {away, refused}},
+            {"a certificate of another CA",
+             with(state(true, false, false, false, true, 2),
+                  [](SharedRecordState& s) { s.untrusted = true; }),
+             {untrusted, QStringLiteral("2 ") + waiting},
+             {away, refused, noSuchClass}},
+            {"no class of the settings' name on the server",
+             with(state(true, true, false, false, true, 1),
+                  [](SharedRecordState& s) { s.noSuchClass = true; }),
+             {noSuchClass, QStringLiteral("1 ") + waiting},
+             {away, refused, untrusted}},
+            {"games the server refused, the others sent",
+             with(state(true, true, false, false, true, 0),
+                  [](SharedRecordState& s) { s.refusedGames = 2; }),
+             {QStringLiteral("2 ") + refusedGames},
+             {away, refused, waiting}},
             {"the outbox unreadable", state(true, true, false, false, true, -1), {}, {waiting}},
             {"no child known yet",
              state(true, false, false, false, false, 0),

@@ -27,8 +27,11 @@
 #include <unistd.h>
 #include <vector>
 
+using pondwise::testing::AnswerOf;
 using pondwise::testing::ClosedPort;
+using pondwise::testing::FileText;
 using pondwise::testing::PasswordOf;
+using pondwise::testing::ServiceLike;
 
 namespace pondwise {
 namespace {
@@ -51,34 +54,8 @@ bool HavePrivateServer() {
     return std::getenv("POSTGRES_TEST_ROOT") != nullptr;
 }
 
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string AsSuperuser(const std::string& service) {
     return "service=" + service + " user=postgres";
-}
-
-// The wrapper's "pondwise" service with its database or port changed, under another name.
-std::string ServiceLike(const std::string& serviceFile, const std::string& name,
-                        const std::string& key, const std::string& value) {
-    std::istringstream in(serviceFile);
-    std::string section = "[" + name + "]\n";
-    bool inPondwise = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("[")) {
-            inPondwise = line == "[pondwise]";
-            continue;
-        }
-        if (inPondwise && !line.empty()) {
-            section += line.starts_with(key + "=") ? key + "=" + value : line;
-            section += "\n";
-        }
-    }
-    return section;
 }
 
 // One child's games as the test wrote them, and its own copy of what the model reads.
@@ -135,10 +112,15 @@ class ClassView : public ::testing::Test {
             pqxx::nontransaction apply(db);
             apply.exec(schema);
         }
+        // The tests' logins are the pupil and the teacher of each of these classes.
+        for (const char* database : {"class_view", "class_newer", "class_older"}) {
+            txn.exec(std::string("GRANT ") + database + "_pupil TO test_pupil");
+            txn.exec(std::string("GRANT ") + database + "_teacher TO test_teacher");
+        }
         pqxx::connection newer(AsSuperuser(kNewerService));
-        pqxx::nontransaction(newer).exec("UPDATE pondwise_schema SET version = 2");
+        pqxx::nontransaction(newer).exec("UPDATE pondwise_schema SET version = 3");
         pqxx::connection older(AsSuperuser(kOlderService));
-        pqxx::nontransaction(older).exec("UPDATE pondwise_schema SET version = 0");
+        pqxx::nontransaction(older).exec("UPDATE pondwise_schema SET version = 1");
     }
 
     static void TearDownTestSuite() {
@@ -170,8 +152,8 @@ class ClassView : public ::testing::Test {
     // Adds the child and `games` games of 25 landings in each of `sets`, a day apart from
     // `firstDayMs` on, the
     // newest written first so that the server's order of rows is not the games' order. A few
-    // landings find no mother (which tells the model nothing), and one fact of each game is not
-    // of its set (which the model still reads, for the child's prior).
+    // landings find no mother (which tells the model nothing), and the last landing of each game
+    // is the set's last fact, which the other landings never draw.
     static SeededChild Seed(const std::string& name, const std::vector<int>& sets, int games,
                             unsigned seed, std::int64_t firstDayMs = 1700000000000LL) {
         SeededChild child;
@@ -199,7 +181,7 @@ class ClassView : public ::testing::Test {
                 for (int seq = 0; seq < 25; ++seq) {
                     std::string question =
                         seq == 24
-                            ? "99+" + std::to_string(g % 3)
+                            ? questions.back()
                             : questions[random() % std::min<std::size_t>(questions.size(), 12)];
                     const double draw = std::uniform_real_distribution<>(0, 1)(random);
                     const int outcome = draw < 0.08 ? 2 : draw < 0.08 + 0.92 * skill ? 0 : 1;
@@ -229,10 +211,11 @@ class ClassView : public ::testing::Test {
             for (std::size_t seq = 0; seq < game->landings.size(); ++seq) {
                 txn.exec_params("INSERT INTO landings (game_id, seq, child_id, problem_set, "
                                 "landed_at_ms, question, answer, outcome) VALUES ($1::uuid, $2, "
-                                "$3, $4, $5, $6, '0', $7)",
+                                "$3, $4, $5, $6, $7, $8)",
                                 id, static_cast<int>(seq), child.id, game->set,
                                 game->startMs + 3000 * static_cast<std::int64_t>(seq),
-                                game->landings[seq].first, game->landings[seq].second);
+                                game->landings[seq].first, AnswerOf(game->landings[seq].first),
+                                game->landings[seq].second);
             }
         }
         txn.commit();

@@ -23,7 +23,10 @@
 #include <thread>
 #include <unistd.h>
 
+using pondwise::testing::AnswerOf;
 using pondwise::testing::ChangeServer;
+using pondwise::testing::kDayMs;
+using pondwise::testing::NowMs;
 
 namespace pondwise {
 namespace {
@@ -42,8 +45,11 @@ std::string SchemaText() {
 
 std::array<LandedTadpole, 2> Pair(const std::string& q0, FactOutcome o0, const std::string& q1,
                                   FactOutcome o1) {
-    return {LandedTadpole{q0, "?", o0}, LandedTadpole{q1, "?", o1}};
+    return {LandedTadpole{q0, AnswerOf(q0), o0}, LandedTadpole{q1, AnswerOf(q1), o1}};
 }
+
+// When the tests' games are played: lately, as the server takes games of about now only.
+const std::int64_t kPlayedAt = NowMs() - 2 * kDayMs;
 
 // Plays a game of three landings on `record` for `child`, starting at `atMs`.
 void PlayGame(RecordAccess& record, std::int64_t child, std::int64_t atMs, bool finish = true) {
@@ -120,6 +126,36 @@ class ClassRecordTest : public ::testing::Test {
     std::int64_t bo_ = 0;
 };
 
+// A game the server refuses (its child deleted there while this machine still knew them) is
+// kept on this machine and counted as refused, not as waiting; the game after it, of a child
+// the class still has, goes. The next run offers the refused game once more.
+TEST_F(ClassRecordTest, AGameTheServerRefusesIsCountedAsRefusedAndHoldsBackNothing) {
+    {
+        auto record = Open();
+        ASSERT_EQ(record->children().size(), 2u);
+        {
+            pqxx::connection admin(kAsSuperuser);
+            pqxx::work txn(admin);
+            txn.exec_params("DELETE FROM children WHERE id = $1", bo_);
+            txn.commit();
+        }
+        PlayGame(*record, bo_, kPlayedAt);
+        PlayGame(*record, ann_, kPlayedAt + 100000);
+        ASSERT_TRUE(Eventually([&] {
+            const SharedRecordState state = record->sharedState();
+            return state.refusedGames == 1 && state.waiting == 0;
+        }));
+        EXPECT_EQ(OnServer(ann_), std::make_pair(1, 6));
+        EXPECT_FALSE(record->sharedState().refused) << "the login itself was let in";
+    }
+    auto again = Open();
+    ASSERT_TRUE(Eventually([&] {
+        const SharedRecordState state = again->sharedState();
+        return state.tried && state.refusedGames == 1 && state.waiting == 0;
+    }));
+    EXPECT_EQ(OnServer(ann_), std::make_pair(1, 6));
+}
+
 TEST_F(ClassRecordTest, TheChildrenAreTheTeachersAndTheChoiceIsThisMachines) {
     {
         auto record = Open();
@@ -154,7 +190,7 @@ TEST_F(ClassRecordTest, TheChildrenAreTheTeachersAndTheChoiceIsThisMachines) {
 
 TEST_F(ClassRecordTest, AGameReachesTheServerOnceAndCountsOnce) {
     auto record = Open();
-    PlayGame(*record, ann_, 1700000000000);
+    PlayGame(*record, ann_, kPlayedAt);
     ASSERT_TRUE(Eventually([&] { return OnServer(ann_).first == 1 && Waiting(*record) == 0; }));
     EXPECT_EQ(OnServer(ann_), std::make_pair(1, 6));
     EXPECT_EQ(OnServer(bo_), std::make_pair(0, 0));
@@ -182,12 +218,13 @@ TEST_F(ClassRecordTest, AGamePlayedOfflineCountsAtOnceAndIsSentLater) {
     }
     {
         auto offline = Open(kNoServer);
-        PlayGame(*offline, bo_, 1700000000000);
+        PlayGame(*offline, bo_, kPlayedAt);
         // The game being played counts as it goes, as at home.
-        const auto game = offline->addGame(2, 1, 1700000100000, bo_);
+        const auto game = offline->addGame(2, 1, kPlayedAt + 100000, bo_);
         ASSERT_TRUE(game);
-        ASSERT_TRUE(offline->addLanding(
-            *game, Pair("9+1", FactOutcome::Missed, "9+1", FactOutcome::Met), 5, 1700000110000));
+        ASSERT_TRUE(offline->addLanding(*game,
+                                        Pair("9+1", FactOutcome::Missed, "9+1", FactOutcome::Met),
+                                        5, kPlayedAt + 110000));
         EXPECT_EQ(offline->gameCount(bo_), 2);
         EXPECT_EQ(offline->factMeetings(bo_, 2).size(), 4u);
         ASSERT_TRUE(Eventually([&] { return offline->sharedState().tried; }));
@@ -226,13 +263,13 @@ TEST_F(ClassRecordTest, AGameCutShortByACrashIsKeptAndOneStillPlayedIsLeftAlone)
         if (!record->open()) {
             ::_exit(2);
         }
-        const auto game = record->addGame(2, 0, 1700000000000, bo_);
+        const auto game = record->addGame(2, 0, kPlayedAt, bo_);
         const bool landed =
             game &&
             record->addLanding(*game, Pair("3+4", FactOutcome::Met, "2+2", FactOutcome::Missed), 10,
-                               1700000010000) &&
+                               kPlayedAt + 10000) &&
             record->addLanding(*game, Pair("5+1", FactOutcome::Missed, "1+1", FactOutcome::Met), 20,
-                               1700000020000);
+                               kPlayedAt + 20000);
         if (!landed) {
             ::_exit(3);
         }
@@ -245,7 +282,7 @@ TEST_F(ClassRecordTest, AGameCutShortByACrashIsKeptAndOneStillPlayedIsLeftAlone)
     // Offline, so that nothing leaves the outbox before the end.
     auto second = Open(kNoServer);
     auto meanwhile = Open(kNoServer);
-    PlayGame(*meanwhile, ann_, 1700000100000, false);
+    PlayGame(*meanwhile, ann_, kPlayedAt + 100000, false);
     {
         // A third program on the outbox while the second one is still in its game.
         auto third = Open(kNoServer);
@@ -267,7 +304,7 @@ TEST_F(ClassRecordTest, AGameCutShortByACrashIsKeptAndOneStillPlayedIsLeftAlone)
         txn.exec_params1("SELECT finished, score, ended_at_ms FROM games WHERE child_id = $1", bo_);
     EXPECT_FALSE(cutShort[0].as<bool>());
     EXPECT_EQ(cutShort[1].as<int>(), 20);
-    EXPECT_EQ(cutShort[2].as<std::int64_t>(), 1700000020000);
+    EXPECT_EQ(cutShort[2].as<std::int64_t>(), kPlayedAt + 20000);
 }
 
 // Tables of a later version, or of an earlier one, than this program's.
@@ -284,13 +321,13 @@ TEST_P(TablesOfAnotherVersion, AreNeitherReadNorWritten) {
         apply.exec(SchemaText());
         apply.exec_params("UPDATE pondwise_schema SET version = $1", GetParam());
         apply.exec("INSERT INTO children (name) VALUES ('Other child')");
-        apply.exec("GRANT CONNECT ON DATABASE class_other TO pondwise_pupil");
+        apply.exec("GRANT class_other_pupil TO test_pupil");
     }
     // Children known from the class's usual server, then the server's tables change.
     { ASSERT_EQ(Open()->children().size(), 2u); }
     auto record = Open(ClassConnection({{"dbname", "class_other"}}));
     EXPECT_EQ(record->children().size(), 2u) << "the children known before, not the new tables'";
-    PlayGame(*record, ann_, 1700000000000);
+    PlayGame(*record, ann_, kPlayedAt);
     ASSERT_TRUE(Eventually([&] { return record->sharedState().tablesUnknown; }));
     EXPECT_EQ(Waiting(*record), 1);
     EXPECT_EQ(record->gameCount(ann_), 1);
@@ -299,7 +336,7 @@ TEST_P(TablesOfAnotherVersion, AreNeitherReadNorWritten) {
     EXPECT_EQ(txn.exec1("SELECT count(*) FROM games")[0].as<int>(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OfVersion, TablesOfAnotherVersion, ::testing::Values(2, 0),
+INSTANTIATE_TEST_SUITE_P(OfVersion, TablesOfAnotherVersion, ::testing::Values(3, 1),
                          [](const ::testing::TestParamInfo<int>& version) {
                              return version.param > 1 ? std::string("Later") : "Earlier";
                          });
@@ -308,10 +345,10 @@ INSTANTIATE_TEST_SUITE_P(OfVersion, TablesOfAnotherVersion, ::testing::Values(2,
 // meanwhile, then arrives once, and the machine reads the server again on a new connection.
 TEST_F(ClassRecordTest, AServerRestartedBetweenGamesLosesNothing) {
     auto record = Open();
-    PlayGame(*record, ann_, 1700000000000);
+    PlayGame(*record, ann_, kPlayedAt);
     ASSERT_TRUE(Eventually([&] { return OnServer(ann_).first == 1 && Waiting(*record) == 0; }));
     ASSERT_TRUE(ChangeServer("POSTGRES_TEST_STOP"));
-    PlayGame(*record, ann_, 1700000100000);
+    PlayGame(*record, ann_, kPlayedAt + 100000);
     const bool noticed = Eventually([&] { return !record->sharedState().answering; });
     EXPECT_EQ(record->gameCount(ann_), 2);
     EXPECT_EQ(Waiting(*record), 1);
@@ -358,7 +395,7 @@ TEST_F(ClassRecordTest, AServerThatDoesNotAnswerOrRefusesHoldsNothingUp) {
         EXPECT_EQ(record->children().size(), 2u) << "the children known from before";
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_LT(waited, std::chrono::seconds(15));
-        PlayGame(*record, ann_, 1700000000000);
+        PlayGame(*record, ann_, kPlayedAt);
         ASSERT_TRUE(Eventually([&] { return record->sharedState().tried; }));
         const auto again = std::chrono::steady_clock::now();
         EXPECT_EQ(record->gameCount(ann_), played + 1);

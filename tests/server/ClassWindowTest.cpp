@@ -5,6 +5,8 @@
 #include "ClassWindow.h"
 
 #include "ClassOverview.h"
+#include "Language.h"
+#include "MenuChoices.h"
 #include "PrivateServer.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <pqxx/pqxx>
 #include <string>
 
+using pondwise::testing::AnswerOf;
 using pondwise::testing::PasswordOf;
 
 namespace pondwise {
@@ -67,12 +70,12 @@ class ClassWindowTest : public ::testing::Test {
                             "$3, 0, $4, $5, 50, true)",
                             id, mia_, set, at, at + 60000);
             for (int seq = 0; seq < 12; ++seq) {
+                const std::string question = set == 2 ? "1+" + std::to_string(1 + seq % 4)
+                                                      : "10-" + std::to_string(1 + seq % 3);
                 txn.exec_params(
                     "INSERT INTO landings (game_id, seq, child_id, problem_set, landed_at_ms, "
-                    "question, answer, outcome) VALUES ($1::uuid, $2, $3, $4, $5, $6, '0', $7)",
-                    id, seq, mia_, set, at + 3000 * seq,
-                    set == 2 ? "1+" + std::to_string(1 + seq % 4)
-                             : "10-" + std::to_string(1 + seq % 3),
+                    "question, answer, outcome) VALUES ($1::uuid, $2, $3, $4, $5, $6, $7, $8)",
+                    id, seq, mia_, set, at + 3000 * seq, question, AnswerOf(question),
                     seq % 5 == 4 ? 1 : 0);
             }
         }
@@ -145,6 +148,27 @@ TEST_F(ClassWindowTest, ShowsTheClassAsTheOverviewReadsIt) {
         }
         EXPECT_EQ(cells, static_cast<int>(expected.needsOf(set).size()));
     }
+}
+
+// The class's page fits a classroom projector of 1024 x 768 in every language, whichever set's
+// grid it shows: nothing of it needs more room than the screen has.
+TEST_F(ClassWindowTest, FitsAScreenOf1024By768InEveryLanguage) {
+    for (const Language& language : AvailableLanguages()) {
+        ShowLanguage(language);
+        ClassWindow window;
+        window.show();
+        LogIn(window, "test_teacher", PasswordOf("test_teacher"));
+        for (const ProblemSetChoice& choice : kProblemSetChoices) {
+            window.showSet(choice.number);
+            ASSERT_TRUE(Answered(window));
+            const QSize needed = window.minimumSizeHint();
+            EXPECT_LE(needed.width(), 1024)
+                << language.code.toStdString() << " set " << choice.number;
+            EXPECT_LE(needed.height(), 768 - 60)
+                << language.code.toStdString() << " set " << choice.number;
+        }
+    }
+    ShowLanguage(AvailableLanguages().front());
 }
 
 // A wrong password leaves the form with a reason in plain words, no password kept in it or shown.

@@ -30,6 +30,9 @@
 
 using pondwise::testing::ChangeServer;
 using pondwise::testing::ClosedPort;
+using pondwise::testing::FactsOfSet;
+using pondwise::testing::kDayMs;
+using pondwise::testing::NowMs;
 
 namespace pondwise {
 namespace {
@@ -55,20 +58,22 @@ std::string SchemaText() {
     return text.str();
 }
 
+// A game as the rules make it, played from two days ago on: facts of its set, a score its
+// landings can have scored, and finished only once a pair has landed.
 OutboxGame MakeGame(std::int64_t child, int number, int landings) {
     OutboxGame game;
     game.childId = child;
     game.problemSet = 1 + number % 5;
     game.levelOffset = number % 3;
-    game.startedAtMs = 1700000000000 + number * 100000LL;
-    game.endedAtMs = game.startedAtMs + 90000;
-    game.score = 10 * number + landings;
-    game.finished = number % 2 == 0;
+    game.startedAtMs = NowMs() - 2 * kDayMs + number * 60000LL;
+    game.endedAtMs = game.startedAtMs + 1000LL * landings + 500;
+    game.score = landings == 0 ? 0 : 10 * number + landings;
+    game.finished = landings > 0 && number % 2 == 0;
+    const auto facts = FactsOfSet(game.problemSet);
     for (int seq = 0; seq < landings; ++seq) {
-        game.landings.push_back({seq, game.startedAtMs + 1000LL * seq,
-                                 std::to_string(seq) + "+" + std::to_string(number),
-                                 // A quote in some answers: text is never written into a statement.
-                                 std::to_string(seq + number) + (seq % 4 == 3 ? "'" : ""),
+        const auto& [question, answer] =
+            facts[static_cast<std::size_t>(seq + number) % facts.size()];
+        game.landings.push_back({seq, game.startedAtMs + 1000LL * seq, question, answer,
                                  static_cast<FactOutcome>(seq % 3)});
     }
     return game;
@@ -137,11 +142,14 @@ class Outbox : public ::testing::Test {
             txn.exec(std::string("CREATE DATABASE ") + database);
         }
         for (const auto& [database, version] :
-             {std::pair{kNewerDatabase, 2}, std::pair{kOlderDatabase, 0}}) {
+             {std::pair{kNewerDatabase, 3}, std::pair{kOlderDatabase, 1}}) {
             pqxx::connection other(std::string(kAsSuperuser) + " dbname=" + database);
             pqxx::nontransaction apply(other);
             apply.exec(SchemaText());
             apply.exec("UPDATE pondwise_schema SET version = " + std::to_string(version));
+            // The test's pupil is one of these classes' too, so that only the version keeps
+            // the games out.
+            apply.exec(std::string("GRANT ") + database + "_pupil TO test_pupil");
         }
     }
 
@@ -530,28 +538,58 @@ TEST_F(Outbox, ServerStoppedMidSendAndStartedAgainLosesAndDoublesNothing) {
     ExpectOnServerOnce(games);
 }
 
-// A game the server's tables refuse (its child deleted there meanwhile) stays waiting, and does
-// not hold back the games behind it.
-TEST_F(Outbox, AGameTheTablesRefuseDoesNotHoldBackTheOthers) {
+// Games the server refuses (one of a child deleted there meanwhile, one with a score no play
+// makes) stay in the outbox, marked refused and no longer waiting, and do not hold back the
+// games behind them. Offered again (as each new run of the program does), they are refused
+// again and nothing of them is stored.
+TEST_F(Outbox, GamesTheServerRefusesAreKeptAsRefusedAndHoldBackNothing) {
     auto outbox = OpenOutbox();
     ASSERT_TRUE(outbox->add(MakeGame(child_, 0, 2)).has_value());
     OutboxGame orphan = MakeGame(child_, 1, 2);
     orphan.childId = -child_;
-    const std::optional<std::string> orphanId = outbox->add(orphan);
-    ASSERT_TRUE(orphanId.has_value());
-    ASSERT_TRUE(outbox->add(MakeGame(child_, 2, 2)).has_value());
+    ASSERT_TRUE(outbox->add(orphan).has_value());
+    OutboxGame boasted = MakeGame(child_, 2, 2);
+    boasted.score = 2147483647;
+    ASSERT_TRUE(outbox->add(boasted).has_value());
+    ASSERT_TRUE(outbox->add(MakeGame(child_, 3, 2)).has_value());
     std::vector<OutboxGame> games = outbox->waiting();
-    ASSERT_EQ(games.size(), 3U);
+    ASSERT_EQ(games.size(), 4U);
 
     const SendResult result = OutboxSender(kAsPupil).send(*outbox);
     EXPECT_EQ(result.failure, SendFailure::Other) << result.message;
     EXPECT_EQ(result.sent, 2);
-    EXPECT_EQ(result.left, 1);
-    const std::vector<OutboxGame> left = outbox->waiting();
-    ASSERT_EQ(left.size(), 1U);
-    EXPECT_EQ(left[0].id, *orphanId);
-    games.erase(games.begin() + 1);
+    EXPECT_EQ(result.refused, 2);
+    EXPECT_EQ(result.left, 0);
+    EXPECT_EQ(outbox->waitingCount(), 0);
+    EXPECT_EQ(outbox->refusedCount(), 2);
+    EXPECT_TRUE(outbox->waiting().empty());
+
+    ASSERT_TRUE(outbox->retryRefused());
+    const std::vector<OutboxGame> again = outbox->waiting();
+    ASSERT_EQ(again.size(), 2U);
+    EXPECT_EQ(again[0].id, games[1].id);
+    EXPECT_EQ(again[1].id, games[2].id);
+    const SendResult retried = OutboxSender(kAsPupil).send(*outbox);
+    EXPECT_EQ(retried.sent, 0);
+    EXPECT_EQ(retried.refused, 2);
+    EXPECT_EQ(outbox->refusedCount(), 2);
+    games.erase(games.begin() + 1, games.begin() + 3);
     ExpectOnServerOnce(games);
+}
+
+// Whatever text a landing holds reaches the server's door as that text: quotes, backslashes
+// and line ends are never read as part of the game's form. Such a landing is no fact of its
+// set, and the door's own check (not the reading of the game) refuses it.
+TEST_F(Outbox, TextOfAnyKindReachesTheDoorAsText) {
+    auto outbox = OpenOutbox();
+    OutboxGame game = MakeGame(child_, 0, 2);
+    game.landings[1].question = "1+1\"}, {\"seq\": 9\\\n'; --";
+    ASSERT_TRUE(outbox->add(game).has_value());
+    const SendResult result = OutboxSender(kAsPupil).send(*outbox);
+    EXPECT_EQ(result.refused, 1) << result.message;
+    EXPECT_NE(result.message.find("that is no fact of set"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(game.landings[1].question), std::string::npos) << result.message;
+    ExpectOnServerOnce({});
 }
 
 enum class Trouble {

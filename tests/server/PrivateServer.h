@@ -1,18 +1,84 @@
 #pragma once
 
 // What the tests beside a private server (with_private_postgres.sh) share: the logins'
-// passwords as a person would type them, the server taken away and brought back, and a port that
-// refuses every connection.
+// passwords as a person would type them, the server taken away and brought back, a port that
+// refuses every connection, and what a game the server takes is made of.
+
+#include "MenuChoices.h"
+#include "ProblemSets.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace pondwise::testing {
+
+// The facts of a set as the game deals them, question and answer, in the set's order: the only
+// landings the server takes.
+inline std::vector<std::pair<std::string, std::string>> FactsOfSet(int problemSet) {
+    std::vector<std::pair<std::string, std::string>> facts;
+    ParseProblemSet(ProblemSetTextOf(problemSet), [&facts](const ProblemItem& item) {
+        facts.emplace_back(item.question, item.answer);
+        return true;
+    });
+    return facts;
+}
+
+// The wall clock, in milliseconds since 1970: the server takes games of about now only.
+inline std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+inline constexpr std::int64_t kDayMs = 86400000;
+
+inline std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The wrapper's "pondwise" service with its database or port changed, under another name.
+inline std::string ServiceLike(const std::string& serviceFile, const std::string& name,
+                               const std::string& key, const std::string& value) {
+    std::istringstream in(serviceFile);
+    std::string section = "[" + name + "]\n";
+    bool inPondwise = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("[")) {
+            inPondwise = line == "[pondwise]";
+            continue;
+        }
+        if (inPondwise && !line.empty()) {
+            section += line.starts_with(key + "=") ? key + "=" + value : line;
+            section += "\n";
+        }
+    }
+    return section;
+}
+
+// The right answer of a question such as "3+4" or "10-2".
+inline std::string AnswerOf(const std::string& question) {
+    const auto sign = question.find_first_of("+-", 1);
+    if (sign == std::string::npos) {
+        return {};
+    }
+    const int a = std::stoi(question.substr(0, sign));
+    const int b = std::stoi(question.substr(sign + 1));
+    return std::to_string(question[sign] == '+' ? a + b : a - b);
+}
 
 // A login's password as the wrapper wrote it in the passfile.
 inline std::string PasswordOf(const std::string& user) {

@@ -7,8 +7,12 @@
 # The server listens on a socket in a temporary folder (password, scram) and on 127.0.0.1 at a
 # free port, where only TLS connections are let in (scram again); its certificate is signed by a
 # test CA made here, for 127.0.0.1 and localhost. The database class_test has the login roles
-# test_pupil (in pondwise_pupil) and test_teacher (in pondwise_teacher); the superuser is
+# test_pupil (in class_test_pupil) and test_teacher (in class_test_teacher); the superuser is
 # postgres. Every password is random and kept in a passfile.
+#
+# The server speaks English unless POSTGRES_TEST_LC_MESSAGES names the language of its messages
+# (zh_CN.UTF-8, say): the locale is made here, in the temporary folder, from the system's locale
+# sources (package locales), so that nothing of the machine's own changes.
 #
 # The command runs as the caller and sees PGSERVICEFILE, whose service "pondwise" reaches the
 # database over TLS checked against the test CA (sslmode=verify-full, user test_pupil) and
@@ -52,14 +56,17 @@ for program in "$bindir/initdb" "$bindir/postgres" "$bindir/pg_isready" "$bindir
         exit 77
     fi
 done
-for program in openssl setpriv flock; do
+lc_messages=${POSTGRES_TEST_LC_MESSAGES:-}
+needed=(openssl setpriv flock)
+[ -z "$lc_messages" ] || needed+=(localedef)
+for program in "${needed[@]}"; do
     if ! command -v "$program" >/dev/null; then
         echo "$program is not installed: no PostgreSQL server to test with" >&2
         exit 77
     fi
 done
 
-schema=$(cd "$(dirname "$0")/../.." && pwd)/practice/server/pondwise-schema-1.sql
+schema=$(cd "$(dirname "$0")/../.." && pwd)/practice/server/pondwise-schema-2.sql
 [ -r "$schema" ] || {
     echo "the schema file $schema is missing" >&2
     exit 1
@@ -169,6 +176,19 @@ run_server_side() {
     (cd "$work" && "${as_server[@]}" "$@")
 }
 
+# A language of the server's messages: its locale, made for the server alone (LOCPATH).
+server_env=()
+if [ -n "$lc_messages" ]; then
+    mkdir -p "$work/locales"
+    if ! localedef -i "${lc_messages%%.*}" -f "${lc_messages#*.}" \
+        "$work/locales/$lc_messages" >>"$log" 2>&1; then
+        echo "the locale $lc_messages could not be made; the log:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    server_env=(env LOCPATH="$work/locales")
+fi
+
 if ! run_server_side "$bindir/initdb" -D "$data" -U postgres --auth=scram-sha-256 \
     --pwfile="$work/superuser.pw" --encoding=UTF8 --no-locale --no-sync >>"$log" 2>&1; then
     echo "initdb failed; its log:" >&2
@@ -192,6 +212,9 @@ ssl_cert_file = '$work/server.crt'
 ssl_key_file = '$work/server.key'
 password_encryption = 'scram-sha-256'
 EOF
+if [ -n "$lc_messages" ]; then
+    echo "lc_messages = '$lc_messages'" >>"$data/postgresql.conf"
+fi
 # A test server: what it writes need not survive a crash of the machine. A bench that stands for
 # a school's server keeps PostgreSQL's own settings, each commit flushed to the disk.
 if [ "${POSTGRES_TEST_DURABLE:-}" != 1 ]; then
@@ -210,7 +233,8 @@ answers() {
 # within half a minute (server_pid is still set then).
 start_server() {
     local deadline
-    (cd "$work" && exec "${as_server[@]}" --pdeathsig INT -- "$bindir/postgres" -D "$data" \
+    (cd "$work" && exec "${as_server[@]}" --pdeathsig INT -- ${server_env[@]+"${server_env[@]}"} \
+        "$bindir/postgres" -D "$data" \
         -p "$port") >>"$log" 2>&1 &
     server_pid=$!
     deadline=$((SECONDS + 30))
@@ -274,8 +298,8 @@ make_class_database() {
         superuser_psql -d class_test <"$schema" &&
         superuser_psql -d class_test -v pupil_password="$pupil_password" \
             -v teacher_password="$teacher_password" <<'EOF'
-CREATE ROLE test_pupil LOGIN PASSWORD :'pupil_password' IN ROLE pondwise_pupil;
-CREATE ROLE test_teacher LOGIN PASSWORD :'teacher_password' IN ROLE pondwise_teacher;
+CREATE ROLE test_pupil LOGIN PASSWORD :'pupil_password' IN ROLE class_test_pupil;
+CREATE ROLE test_teacher LOGIN PASSWORD :'teacher_password' IN ROLE class_test_teacher;
 EOF
 }
 if ! make_class_database; then
