@@ -56,8 +56,14 @@ std::optional<int> PointerPlay::pairRow() const {
 }
 
 // A touch is taken here whole, so that Qt makes no mouse events of it as well; a mouse press
-// made of a touch by the system is left to the touch. A double click is a second press.
-bool PointerPlay::eventFilter(QObject* /*watched*/, QEvent* event) {
+// made of a touch by the system is left to the touch. A double click is a second press. The
+// board takes nothing while the window does not, as behind the rules window: a filter sees the
+// events a disabled widget would drop.
+bool PointerPlay::eventFilter(QObject* watched, QEvent* event) {
+    if (!static_cast<QWidget*>(watched)->isEnabled()) {
+        pressed_ = false;
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

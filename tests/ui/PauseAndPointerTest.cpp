@@ -235,6 +235,23 @@ class PauseAndPointerTest : public QObject {
         QCOMPARE(state.PairX, (std::array<std::int16_t, 2>{1, 1}));
     }
 
+    // Behind the rules window the board takes no click and no finger, as the keys are not taken.
+    void theGreyedBoardTakesNothing() {
+        window_->startItem(1)->trigger();
+        window_->howToPlayItem()->trigger();
+        QVERIFY(!window_->isEnabled());
+        QWidget* board = window_->board();
+        QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, cellCentre(0, 5));
+        QPointingDevice* finger = QTest::createTouchDevice();
+        QTest::touchEvent(board, finger).press(0, cellCentre(5, 5));
+        QTest::touchEvent(board, finger).release(0, cellCentre(5, 5));
+        QCOMPARE(window_->game().state.PairX, (std::array<std::int16_t, 2>{2, 3}));
+        window_->rulesWindow()->close();
+        QVERIFY(window_->isEnabled());
+        QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, cellCentre(0, 5));
+        QCOMPARE(window_->game().state.PairX, (std::array<std::int16_t, 2>{1, 2}));
+    }
+
     // A drag downwards drops the pair one row for each row the pointer goes down, and the
     // lift after it is no click.
     void aDragDownDropsRowByRow() {
