@@ -21,9 +21,7 @@ class QStyle;
 namespace pondwise {
 
 class ArrowKeys;
-class AwayWatch;
 class BoardView;
-class PointerPlay;
 class RulesWindow;
 class SoundPlayer;
 
@@ -114,8 +112,6 @@ class MainWindow : public QMainWindow {
     std::function<void()> openClass_;
     QPointer<RulesWindow> rules_;
     std::unique_ptr<ArrowKeys> arrowKeys_;
-    PointerPlay* pointer_ = nullptr;
-    AwayWatch* away_ = nullptr;
 };
 
 } // namespace pondwise
