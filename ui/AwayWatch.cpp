@@ -7,7 +7,7 @@
 namespace pondwise {
 
 AwayWatch::AwayWatch(QWidget* window, std::function<void()> onAway)
-    : QObject(window), window_(window), onAway_(std::move(onAway)) {
+    : window_(window), onAway_(std::move(onAway)) {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive) {

@@ -12,6 +12,7 @@ namespace pondwise {
 // or hidden. The program's own windows (the rules, the leaderboard, the report) keep it active.
 class AwayWatch : public QObject {
   public:
+    // `window` must outlive the watch.
     AwayWatch(QWidget* window, std::function<void()> onAway);
 
   protected:

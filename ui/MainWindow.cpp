@@ -57,16 +57,16 @@ void MainWindow::build() {
         game_.make(move);
         showModel();
     });
-    // The mouse and the finger make the same moves as the keys; the board owns what reads them.
-    new PointerPlay(
+    // The mouse and the finger make the same moves as the keys.
+    pointer_ = std::make_unique<PointerPlay>(
         board_, game_.view,
         [this](PlayerMove move) {
             game_.make(move);
             showModel();
         },
         [this] { setPaused(false); });
-    // Nobody plays a game they cannot see: it waits for them to come back. Owned by the window.
-    new AwayWatch(this, [this] { setPaused(true); });
+    // Nobody plays a game they cannot see: it waits for them to come back.
+    away_ = std::make_unique<AwayWatch>(this, [this] { setPaused(true); });
     showModel();
 }
 

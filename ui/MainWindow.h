@@ -21,7 +21,9 @@ class QStyle;
 namespace pondwise {
 
 class ArrowKeys;
+class AwayWatch;
 class BoardView;
+class PointerPlay;
 class RulesWindow;
 class SoundPlayer;
 
@@ -112,6 +114,9 @@ class MainWindow : public QMainWindow {
     std::function<void()> openClass_;
     QPointer<RulesWindow> rules_;
     std::unique_ptr<ArrowKeys> arrowKeys_;
+    // Gone before the game: the window's own end hides it, which must not reach the game.
+    std::unique_ptr<PointerPlay> pointer_;
+    std::unique_ptr<AwayWatch> away_;
 };
 
 } // namespace pondwise

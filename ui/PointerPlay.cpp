@@ -25,7 +25,7 @@ bool falls(const TadpolePicture& tadpole) {
 
 PointerPlay::PointerPlay(QWidget* board, const DisplayModel& model,
                          std::function<void(PlayerMove)> onMove, std::function<void()> onResume)
-    : QObject(board), model_(model), onMove_(std::move(onMove)), onResume_(std::move(onResume)) {
+    : model_(model), onMove_(std::move(onMove)), onResume_(std::move(onResume)) {
     board->setAttribute(Qt::WA_AcceptTouchEvents);
     board->installEventFilter(this);
 }

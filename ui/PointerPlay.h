@@ -18,7 +18,8 @@ namespace pondwise {
 // Down key does. While the game is paused a tap anywhere on the board goes on with it.
 class PointerPlay : public QObject {
   public:
-    // `board` shows `model`; `onMove` gets what the player does, `onResume` a tap while paused.
+    // `board` shows `model`, and both outlive the reader; `onMove` gets what the player does,
+    // `onResume` a tap while paused.
     PointerPlay(QWidget* board, const DisplayModel& model, std::function<void(PlayerMove)> onMove,
                 std::function<void()> onResume);
 

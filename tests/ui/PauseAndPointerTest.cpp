@@ -41,7 +41,9 @@ class PauseAndPointerTest : public QObject {
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         pondwise::rememberSoundSwitch(true);
+        finger_.reset(QTest::createTouchDevice());
     }
+    void cleanupTestCase() { finger_.reset(); }
     void init() {
         log_ = std::make_shared<QStringList>();
         sounds_ = std::make_unique<pondwise::SoundPlayer>(std::make_unique<FakeSoundOutput>(log_));
@@ -242,7 +244,7 @@ class PauseAndPointerTest : public QObject {
         QVERIFY(!window_->isEnabled());
         QWidget* board = window_->board();
         QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, cellCentre(0, 5));
-        QPointingDevice* finger = QTest::createTouchDevice();
+        QPointingDevice* finger = finger_.get();
         QTest::touchEvent(board, finger).press(0, cellCentre(5, 5));
         QTest::touchEvent(board, finger).release(0, cellCentre(5, 5));
         QCOMPARE(window_->game().state.PairX, (std::array<std::int16_t, 2>{2, 3}));
@@ -277,7 +279,7 @@ class PauseAndPointerTest : public QObject {
         window_->startItem(1)->trigger();
         QWidget* board = window_->board();
         const auto& state = window_->game().state;
-        QPointingDevice* finger = QTest::createTouchDevice();
+        QPointingDevice* finger = finger_.get();
         QTest::touchEvent(board, finger).press(0, cellCentre(5, 5));
         QTest::touchEvent(board, finger).release(0, cellCentre(5, 5));
         QCOMPARE(state.PairX[0], 3);
@@ -315,6 +317,8 @@ class PauseAndPointerTest : public QObject {
         }
     }
 
+    // The touch screen's fingers; Qt keeps the device until it is deleted.
+    std::unique_ptr<QPointingDevice> finger_;
     std::shared_ptr<QStringList> log_;
     std::unique_ptr<pondwise::SoundPlayer> sounds_;
     std::unique_ptr<MainWindow> window_;
