@@ -2,7 +2,9 @@
 
 #include "Layout.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTouchEvent>
 #include <QWidget>
 #include <algorithm>
@@ -11,9 +13,6 @@ namespace pondwise {
 
 namespace {
 
-// A finger that moves less than this between press and lift has tapped; a hand on a mouse or a
-// small finger on glass wobbles a few pixels.
-constexpr int kTapSlop = 12;
 // The finger goes down one row of the board for every row the pair drops.
 constexpr int kRowPitch = layout::kCellSize.height() + 1;
 
@@ -122,7 +121,10 @@ void PointerPlay::moveTo(QPoint at) {
     if (!pressed_) {
         return;
     }
-    if (!dragging_ && (at - pressedAt_).manhattanLength() >= kTapSlop) {
+    // A pointer that moves less than the desktop's drag distance has tapped: a hand on a mouse
+    // or a small finger on glass wobbles a few pixels.
+    if (!dragging_ &&
+        (at - pressedAt_).manhattanLength() >= qGuiApp->styleHints()->startDragDistance()) {
         dragging_ = true;
     }
     if (!dragging_ || model_.pausedCover) {
