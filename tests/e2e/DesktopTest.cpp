@@ -153,6 +153,8 @@ class DesktopTest : public QObject {
     void theGameWaitsWhileAnotherProgramHasTheFocus() {
         const int row = bringAPairLow();
         const int landings = landingsRecorded();
+        QVERIFY2(row >= 7, "the pair was meant to stand low, soon to land");
+        QVERIFY2(landings >= 0, "the practice record could not be read");
         QRasterWindow elsewhere;
         elsewhere.setTitle(QStringLiteral("Elsewhere"));
         elsewhere.setGeometry(800, 600, 300, 200);
@@ -177,6 +179,8 @@ class DesktopTest : public QObject {
     void theGameWaitsWhileMinimised() {
         const int row = bringAPairLow();
         const int landings = landingsRecorded();
+        QVERIFY2(row >= 7, "the pair was meant to stand low, soon to land");
+        QVERIFY2(landings >= 0, "the practice record could not be read");
         runCommand(QStringLiteral("xdotool"),
                    {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window_.window()});
         QThread::msleep(kAwayMs);
@@ -193,8 +197,9 @@ class DesktopTest : public QObject {
 
     // The program's own rules window is no reason to wait: the pair goes on falling and lands.
     void theRulesWindowDoesNotPause() {
-        bringAPairLow();
+        QVERIFY(bringAPairLow() >= 7);
         const int landings = landingsRecorded();
+        QVERIFY(landings >= 0);
         openRules();
         const QString rules = GameWindow::findWindow(QStringLiteral("^玩法$"), 5);
         QVERIFY2(!rules.isEmpty(), "the rules window did not open");
@@ -235,12 +240,13 @@ class DesktopTest : public QObject {
     BoardReading read() const { return readBoard(window_.board()); }
 
     // A new game whose first pair is dropped low, where it lands within seconds unless the game
-    // waits; gives the row it shows at.
+    // waits; gives the row it shows at, -1 where the pair did not come.
     int bringAPairLow() const {
         window_.chooseDemonstration();
         QTest::qWait(300);
-        [[maybe_unused]] const bool dealt =
-            QTest::qWaitFor([this] { return pairColumn(read()) == 2; }, 3000);
+        if (!QTest::qWaitFor([this] { return pairColumn(read()) == 2; }, 3000)) {
+            return -1;
+        }
         window_.keys(QStringList(8, QStringLiteral("Down")));
         QTest::qWait(200);
         return pairRow(read());
