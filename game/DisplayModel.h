@@ -55,6 +55,9 @@ struct DisplayModel {
     LabelElement scoreLabel{true, "0"};         // Label1
     PictureElement pond{true, kPondBitmap, {}}; // Picbg: covers the board between games
     PictureElement rankPortrait{false, kFirstPortraitBitmap, {}}; // PicTboy: in the banner
+    // While the game is paused a calm picture hides the board's cells and the falling pair,
+    // so that a pause cannot be used to think; the banner with the preview and score stays.
+    bool pausedCover = false;
 
     // Check marks of the menus: the Start items by number (slot 0 unused) and the levels Low,
     // Medium, High. Low is in force from start-up, so it carries the mark from the beginning.

@@ -39,14 +39,14 @@ std::optional<Millis> Game::nextDeadline() const {
     if (pauseEnds_) {
         return pauseEnds_;
     }
-    if (tickOn_ && !closed_) {
+    if (tickOn_ && !closed_ && !paused()) {
         return nextTick_;
     }
     return std::nullopt;
 }
 
 void Game::advance() {
-    if (running_) {
+    if (running_ || paused()) {
         return;
     }
     const Millis now = platform_.Now();
@@ -67,8 +67,11 @@ void Game::advance() {
 }
 
 void Game::take(Step input) {
-    if (closed_) {
+    if (closed_ || (paused() && std::holds_alternative<step::Move>(input))) {
         return;
+    }
+    if (std::holds_alternative<step::ChooseProblemSet>(input)) {
+        resume();
     }
     steps_.push_back(input);
     run();
@@ -81,7 +84,7 @@ void Game::run() {
         return;
     }
     running_ = true;
-    while (!steps_.empty()) {
+    while (!steps_.empty() && !paused()) {
         if (pauseEnds_) {
             if (!closed_) {
                 break;
@@ -102,6 +105,10 @@ void Game::run() {
         becomeIdle();
     }
     running_ = false;
+    if (pauseAsked_) {
+        pauseAsked_ = false;
+        holdTime();
+    }
 }
 
 void Game::runStep(const Step& next) {
@@ -175,14 +182,62 @@ void Game::letKeptInputIn() {
 
 // A pause's work is done: the rules wait for the player, or the tick, again.
 void Game::becomeIdle() {
-    if (RuleOf(phase_).lasts != Lasts::UntilTheNextInput) {
+    if (EndsByTheClock(phase_)) {
         phase_ = state.Running ? Phase::Falling : Phase::Over;
     }
+}
+
+void Game::pause() {
+    if (running_) {
+        pauseAsked_ = true;
+        return;
+    }
+    holdTime();
+}
+
+// The clock of what is under way stops: a deadline already passed leaves nothing to wait for.
+void Game::holdTime() {
+    const bool underWay = state.Running || pauseEnds_.has_value();
+    if (closed_ || paused() || !underWay) {
+        return;
+    }
+    const Millis due = pauseEnds_ ? *pauseEnds_ : nextTick_;
+    heldLeft_ = std::max<Millis>(due - platform_.Now(), 0);
+    heldPhase_ = phase_;
+    pauseEnds_.reset();
+    phase_ = Phase::Paused;
+    view.pausedCover = true;
+}
+
+void Game::giveBackHeldTime() {
+    pauseAsked_ = false;
+    if (!paused()) {
+        return;
+    }
+    phase_ = heldPhase_;
+    const Millis due = platform_.Now() + heldLeft_;
+    if (EndsByTheClock(phase_)) {
+        pauseEnds_ = due;
+    } else {
+        nextTick_ = due;
+    }
+    view.pausedCover = false;
+}
+
+// What was chosen meanwhile comes in now, or where the pause given back lets it in.
+void Game::resume() {
+    if (!paused()) {
+        pauseAsked_ = false;
+        return;
+    }
+    giveBackHeldTime();
+    run();
 }
 
 void Game::finishNow() {
     closed_ = true;
     std::erase_if(steps_, IsPlayerInput);
+    giveBackHeldTime();
     run();
 }
 

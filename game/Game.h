@@ -14,6 +14,9 @@
 //   2. where the rules enter it, call `beginPause(Phase::TheNewOne)` and queue what follows it
 //      with `doFirst`;
 //   3. only if what follows is new: its step in Steps.h and its line in `runStep` (Game.cpp).
+// The player's own pause is the one phase the rules never enter themselves: `pause` stops the
+// clock of whatever is under way, the tick or one of the rules' pauses, and `resume` starts it
+// again with the time it had left. Nothing runs meanwhile.
 
 #include "DisplayModel.h"
 #include "GameState.h"
@@ -68,6 +71,15 @@ class Game {
     // Levels 0 (Low) to 2 (High).
     void chooseLevel(int level) { take(step::ChooseLevel{level}); }
 
+    // The player pauses a game under way (falling, or inside one of the rules' pauses), or it
+    // pauses while nobody looks at it: the board is covered, no tick comes and no sound starts,
+    // and moves are dropped until `resume`. Where no game is under way nothing changes.
+    void pause();
+    // The game goes on with the time the tick, or the rules' pause, had left. A Start choice
+    // made while paused resumes first; a level choice waits for the game to go on.
+    void resume();
+    [[nodiscard]] bool paused() const { return phase_ == Phase::Paused; }
+
     // The window is closing: every pause ends now, so that a game in its end sweep still hands
     // on its result; the tick stops and the player's input is dropped from now on.
     void finishNow();
@@ -91,6 +103,8 @@ class Game {
     void beginPause(Phase phase);
     void letKeptInputIn();
     void becomeIdle();
+    void holdTime();
+    void giveBackHeldTime();
 
     // The routines of the rules.
     void StartGame();
@@ -139,6 +153,11 @@ class Game {
     bool running_ = false;
     // The window has closed: nothing more is taken and no pause lasts.
     bool closed_ = false;
+    // While paused: the phase to go back to, and the time then left of its pause or of the tick.
+    Phase heldPhase_ = Phase::Falling;
+    Millis heldLeft_ = 0;
+    // A pause asked for while `run` carries out steps begins once they are done.
+    bool pauseAsked_ = false;
     // Whether a mother with each landed tadpole's answer waited on the board before it landed.
     std::array<bool, 2> motherWaited_{};
 };

@@ -20,6 +20,9 @@ enum class Phase : std::uint8_t {
     EndSweep,
     // A game has ended; the board shows its sweep until the next start.
     Over,
+    // The player has paused the game, or it paused itself while nobody looked at it: the tick or
+    // the pause under way keeps the time it had left, and the board is covered.
+    Paused,
 };
 
 // How long a phase lasts once it has begun.
@@ -30,6 +33,8 @@ enum class Lasts : std::uint8_t {
     FixedTime,
     // As long as the sound it plays, `sound`.
     ItsSound,
+    // Until the player goes on: no time passes for the rules meanwhile.
+    UntilResumed,
 };
 
 // One phase's own rule. A phase that lasts is a pause: what the player does inside it is kept,
@@ -45,17 +50,24 @@ struct PhaseRule {
     bool letsKeptInputIn = false;
 };
 
-inline constexpr std::array<PhaseRule, 6> kPhaseRules{{
+inline constexpr std::array<PhaseRule, 7> kPhaseRules{{
     {Phase::BeforeFirstGame, Lasts::UntilTheNextInput},
     {Phase::Falling, Lasts::UntilTheNextInput},
     {Phase::MeetingShown, Lasts::FixedTime, 500, 0, true},
     {Phase::RankReward, Lasts::ItsSound, 0, kRewardSound, false},
     {Phase::EndSweep, Lasts::FixedTime, 8, 0, true},
     {Phase::Over, Lasts::UntilTheNextInput},
+    {Phase::Paused, Lasts::UntilResumed},
 }};
 
 constexpr const PhaseRule& RuleOf(Phase phase) {
     return kPhaseRules[static_cast<std::size_t>(phase)];
+}
+
+// Whether the phase is one of the rules' own pauses, which end by the clock.
+constexpr bool EndsByTheClock(Phase phase) {
+    const Lasts lasts = RuleOf(phase).lasts;
+    return lasts == Lasts::FixedTime || lasts == Lasts::ItsSound;
 }
 
 // The table is read by position: each row must stand at its phase's place.

@@ -345,6 +345,25 @@
         <source>班级…</source>
         <translation>Class…</translation>
     </message>
+    <message>
+        <source>游戏</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>PausedCover</name>
+    <message>
+        <source>暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>按 P 键或点一下，接着玩</source>
+        <translation>Press P or tap to play on</translation>
+    </message>
 </context>
 <context>
     <name>PracticeReport</name>

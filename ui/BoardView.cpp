@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "GameState.h"
 #include "Layout.h"
+#include "PausedCover.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -82,6 +83,9 @@ void BoardView::paintEvent(QPaintEvent* /*event*/) {
             printOnPicture(painter, QRect(place, layout::kCellSize), tadpole.Printed, questionFont_,
                            QColor(layout::kQuestionText));
         }
+    }
+    if (model_.pausedCover) {
+        paintPausedCover(painter, QRect(layout::kBoardOrigin, QPoint(width() - 1, height() - 1)));
     }
     // The two spare labels at the top of the window lie under the banner and are never seen.
     paintBanner(painter);

@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 
 #include "ArrowKeys.h"
+#include "AwayWatch.h"
 #include "BoardView.h"
 #include "CheckMarkStyle.h"
 #include "Language.h"
 #include "Layout.h"
 #include "MenuChoices.h"
+#include "PointerPlay.h"
 #include "RulesWindow.h"
 #include "SoundPlayer.h"
 #include "SoundSetting.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
@@ -54,6 +57,16 @@ void MainWindow::build() {
         game_.make(move);
         showModel();
     });
+    // The mouse and the finger make the same moves as the keys.
+    pointer_ = std::make_unique<PointerPlay>(
+        board_, game_.view,
+        [this](PlayerMove move) {
+            game_.make(move);
+            showModel();
+        },
+        [this] { setPaused(false); });
+    // Nobody plays a game they cannot see: it waits for them to come back.
+    away_ = std::make_unique<AwayWatch>(this, [this] { setPaused(true); });
     showModel();
 }
 
@@ -95,8 +108,19 @@ void MainWindow::createMenus() {
     helpMenu_ = menuBar()->addMenu(QString());
     howToPlay_ = helpMenu_->addAction(QString());
     connect(howToPlay_, &QAction::triggered, this, &MainWindow::showRules);
+    createGameMenu(checkMarks);
     createParentsMenu(checkMarks);
     retranslateUi();
+}
+
+// Beyond the described menus, for the child: the pause, also on P and the Pause key.
+void MainWindow::createGameMenu(QStyle* checkMarks) {
+    gameMenu_ = menuBar()->addMenu(QString());
+    gameMenu_->setStyle(checkMarks);
+    pause_ = gameMenu_->addAction(QString());
+    pause_->setCheckable(true);
+    pause_->setShortcuts({QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+    connect(pause_, &QAction::triggered, this, [this] { setPaused(!game_.paused()); });
 }
 
 // Beyond the game itself, for the grown-ups: the practice report, the sound switch, which
@@ -150,6 +174,8 @@ void MainWindow::retranslateUi() {
     }
     helpMenu_->setTitle(QCoreApplication::translate("MainWindow", "帮助"));
     howToPlay_->setText(QCoreApplication::translate("MainWindow", "玩法"));
+    gameMenu_->setTitle(QCoreApplication::translate("MainWindow", "游戏"));
+    pause_->setText(QCoreApplication::translate("MainWindow", "暂停"));
     parents_->setTitle(QCoreApplication::translate("MainWindow", "家长"));
     report_->setText(QCoreApplication::translate("MainWindow", "练习报告…"));
     if (class_ != nullptr) {
@@ -231,6 +257,19 @@ void MainWindow::showRules() {
     rules_->show();
 }
 
+// A paused game is silent at once: the rest of a sound that has begun is cut off too.
+void MainWindow::setPaused(bool paused) {
+    if (paused) {
+        game_.pause();
+        if (game_.paused()) {
+            sounds_.hush();
+        }
+    } else {
+        game_.resume();
+    }
+    showModel();
+}
+
 // The window always closes at once; a pause of the game ends first, so that a
 // game in its end sweep still hands its score to the leaderboard.
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -249,6 +288,7 @@ void MainWindow::showModel() {
     for (std::size_t level = 0; level < levels_.size(); ++level) {
         levels_[level]->setChecked(game_.view.LevelChecked[level]);
     }
+    pause_->setChecked(game_.paused());
     board_->update();
 }
 

@@ -21,7 +21,9 @@ class QStyle;
 namespace pondwise {
 
 class ArrowKeys;
+class AwayWatch;
 class BoardView;
+class PointerPlay;
 class RulesWindow;
 class SoundPlayer;
 
@@ -47,6 +49,9 @@ class MainWindow : public QMainWindow {
     [[nodiscard]] QAction* startItem(int index) const;
     [[nodiscard]] QAction* levelItem(int level) const;
     [[nodiscard]] QAction* howToPlayItem() const { return howToPlay_; }
+    // The game menu's pause switch ("暂停"), checked while the game is paused; P and the Pause
+    // key do the same.
+    [[nodiscard]] QAction* pauseItem() const { return pause_; }
     [[nodiscard]] QAction* practiceReportItem() const { return report_; }
     // Nothing while no class opener is given.
     [[nodiscard]] QAction* classItem() const { return class_; }
@@ -64,6 +69,8 @@ class MainWindow : public QMainWindow {
     void chooseProblemSet(int index);
     void chooseLevel(int level);
     void showRules();
+    // Pauses a game under way, or goes on with a paused one.
+    void setPaused(bool paused);
 
     // The language items: Chinese, then English.
     // The language menu's items: Chinese first, then each built-in translation.
@@ -79,6 +86,7 @@ class MainWindow : public QMainWindow {
   private:
     void build();
     void createMenus();
+    void createGameMenu(QStyle* checkMarks);
     void createParentsMenu(QStyle* checkMarks);
     void createLanguageMenu(QMenu* parents, QStyle* checkMarks);
     void retranslateUi();
@@ -91,10 +99,12 @@ class MainWindow : public QMainWindow {
     QMenu* startMenu_ = nullptr; // beg
     QMenu* levelMenu_ = nullptr; // jj
     QMenu* helpMenu_ = nullptr;  // helpM
+    QMenu* gameMenu_ = nullptr;
     QMenu* parents_ = nullptr;
     std::array<QAction*, kStartItemSlots> startItems_{}; // b1, by item number
     std::array<QAction*, 3> levels_{};
     QAction* howToPlay_ = nullptr; // Mhow
+    QAction* pause_ = nullptr;
     QAction* report_ = nullptr;
     QAction* class_ = nullptr;
     QAction* sound_ = nullptr;
@@ -104,6 +114,9 @@ class MainWindow : public QMainWindow {
     std::function<void()> openClass_;
     QPointer<RulesWindow> rules_;
     std::unique_ptr<ArrowKeys> arrowKeys_;
+    // Gone before the game: the window's own end hides it, which must not reach the game.
+    std::unique_ptr<PointerPlay> pointer_;
+    std::unique_ptr<AwayWatch> away_;
 };
 
 } // namespace pondwise

@@ -27,6 +27,12 @@ void SoundPlayer::setMuted(bool muted) {
     }
 }
 
+void SoundPlayer::hush() {
+    if (output_) {
+        output_->stop();
+    }
+}
+
 int SoundPlayer::play(int number) {
     const Samples& samples = samplesOf(number);
     // A muted game never loads the sound library; its waits keep their lengths all the same.

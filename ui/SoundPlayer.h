@@ -36,6 +36,8 @@ class SoundPlayer {
     // Muting also cuts off the sound still playing: whoever switches the sound off expects
     // silence at once, not the rest of a two-second sound.
     void setMuted(bool muted);
+    // Cuts off the sound still playing, as for a paused game.
+    void hush();
     [[nodiscard]] bool muted() const { return muted_; }
     // How many sounds have been played with the sound on so far, heard or not.
     [[nodiscard]] int soundsSent() const { return soundsSent_; }

@@ -4,6 +4,8 @@
 #include "Layout.h"
 #include "catalogue/AssetCatalogue.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int kCols = 6;
@@ -90,6 +92,17 @@ BoardReading readBoard(const QImage& board) {
 
 bool showsThePond(const QImage& board) {
     return areaShows(board, {0, 40}, QRect(0, 0, 425, 460), pondwise::kPondBitmap);
+}
+
+bool showsThePausedCover(const QImage& board) {
+    const auto near = [&board](QPoint at, QRgb expected) {
+        const QRgb seen = board.pixel(at);
+        return std::abs(qRed(seen) - qRed(expected)) <= 16 &&
+               std::abs(qGreen(seen) - qGreen(expected)) <= 16 &&
+               std::abs(qBlue(seen) - qBlue(expected)) <= 16;
+    };
+    return near({3, 42}, qRgb(58, 92, 122)) && near({3, 497}, qRgb(104, 150, 160)) &&
+           near({75, 270}, qRgb(237, 238, 229));
 }
 
 std::vector<int> BoardReading::cellsLooking(CellLook look) const {

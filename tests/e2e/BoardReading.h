@@ -25,6 +25,9 @@ BoardReading readBoard(const QImage& board);
 
 // Whether the board area below the banner shows the pond picture.
 bool showsThePond(const QImage& board);
+// Whether the board area below the banner is covered by the paused game's picture: dusk-blue
+// water from its top to its bottom, with the light sign in the middle.
+bool showsThePausedCover(const QImage& board);
 
 // The top-left corner of cell n in the board's pixels.
 QPoint cellCorner(int n);

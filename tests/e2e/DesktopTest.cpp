@@ -1,13 +1,16 @@
 // The game as players have it, under a window manager (openbox): the window's frame and title
 // bar stand on the screen where designed, the arrow keys steer after the menus were used, the
-// rules stay above the main window, and the close box in the middle of the end sweep still
-// hands the game's result to the leaderboard.
+// rules stay above the main window, the game waits while another program has the focus or its
+// window is minimised (but not behind its own rules), and the close box in the middle of the
+// end sweep still hands the game's result to the leaderboard.
 #include "BoardReading.h"
 #include "EndToEndMain.h"
 #include "GameWindow.h"
+#include "PracticeStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRasterWindow>
 #include <QThread>
 #include <QtTest>
 
@@ -17,6 +20,15 @@ int pairColumn(const BoardReading& reading) {
     const std::vector<int> tadpoles = reading.cellsLooking(CellLook::Tadpole);
     return tadpoles.size() == 2 ? tadpoles[0] % 6 : -1;
 }
+
+// The row of the pair's lower tadpole; -1 while no pair shows.
+int pairRow(const BoardReading& reading) {
+    const std::vector<int> tadpoles = reading.cellsLooking(CellLook::Tadpole);
+    return tadpoles.size() == 2 ? tadpoles[1] / 6 : -1;
+}
+
+// How long nobody looks at the game.
+constexpr int kAwayMs = 10000;
 
 void click(const QPoint& at) {
     runCommand(QStringLiteral("xdotool"),
@@ -136,6 +148,67 @@ class DesktopTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(pairColumn(read()), 1, 2000);
     }
 
+    // Another program's window takes the focus: the board is covered at once and stays so, and
+    // no landing is recorded however long nobody looks; back in front, P plays on.
+    void theGameWaitsWhileAnotherProgramHasTheFocus() {
+        const int row = bringAPairLow();
+        const int landings = landingsRecorded();
+        QVERIFY2(row >= 7, "the pair was meant to stand low, soon to land");
+        QVERIFY2(landings >= 0, "the practice record could not be read");
+        QRasterWindow elsewhere;
+        elsewhere.setTitle(QStringLiteral("Elsewhere"));
+        elsewhere.setGeometry(800, 600, 300, 200);
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+        runCommand(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                    QString::number(elsewhere.winId())});
+        QTRY_VERIFY_WITH_TIMEOUT(showsThePausedCover(window_.board()), 2000);
+        QElapsedTimer away;
+        away.start();
+        while (away.elapsed() < kAwayMs) {
+            QVERIFY2(showsThePausedCover(window_.board()), "the cover went while nobody looked");
+            QThread::msleep(500);
+        }
+        QCOMPARE(landingsRecorded(), landings);
+        elsewhere.close();
+        playsOnFrom(row, landings);
+    }
+
+    // Minimised, the game waits the same; restored, it still waits for the child.
+    void theGameWaitsWhileMinimised() {
+        const int row = bringAPairLow();
+        const int landings = landingsRecorded();
+        QVERIFY2(row >= 7, "the pair was meant to stand low, soon to land");
+        QVERIFY2(landings >= 0, "the practice record could not be read");
+        runCommand(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window_.window()});
+        QThread::msleep(kAwayMs);
+        QCOMPARE(landingsRecorded(), landings);
+        runCommand(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_.window()});
+        QTRY_VERIFY_WITH_TIMEOUT(GameWindow::isShown(QStringLiteral("^Pondwise$")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsThePausedCover(window_.board()), 3000);
+        QThread::msleep(2500);
+        QVERIFY2(showsThePausedCover(window_.board()), "restored, the game went on by itself");
+        QCOMPARE(landingsRecorded(), landings);
+        playsOnFrom(row, landings);
+    }
+
+    // The program's own rules window is no reason to wait: the pair goes on falling and lands.
+    void theRulesWindowDoesNotPause() {
+        QVERIFY(bringAPairLow() >= 7);
+        const int landings = landingsRecorded();
+        QVERIFY(landings >= 0);
+        openRules();
+        const QString rules = GameWindow::findWindow(QStringLiteral("^玩法$"), 5);
+        QVERIFY2(!rules.isEmpty(), "the rules window did not open");
+        QTRY_VERIFY_WITH_TIMEOUT(landingsRecorded() > landings, 8000);
+        closeByWindowManager(rules);
+        QTRY_VERIFY_WITH_TIMEOUT(!GameWindow::isShown(QStringLiteral("^玩法$")), 3000);
+        QVERIFY(!showsThePausedCover(window_.board()));
+    }
+
     // The close box during the end sweep: the main window goes, the ended game still reaches
     // the leaderboard, and the program ends cleanly once that window is closed too.
     void closeBoxDuringTheSweep() {
@@ -165,6 +238,43 @@ class DesktopTest : public QObject {
 
   private:
     BoardReading read() const { return readBoard(window_.board()); }
+
+    // A new game whose first pair is dropped low, where it lands within seconds unless the game
+    // waits; gives the row it shows at, -1 where the pair did not come.
+    int bringAPairLow() const {
+        window_.chooseDemonstration();
+        QTest::qWait(300);
+        if (!QTest::qWaitFor([this] { return pairColumn(read()) == 2; }, 3000)) {
+            return -1;
+        }
+        window_.keys(QStringList(8, QStringLiteral("Down")));
+        QTest::qWait(200);
+        return pairRow(read());
+    }
+
+    // The landings the practice record holds.
+    int landingsRecorded() const {
+        pondwise::PracticeStore store(window_.practiceRecord().toStdString());
+        if (!store.open()) {
+            return -1;
+        }
+        int landings = 0;
+        store.forEachLanding([&landings](const pondwise::StoredLanding&) { ++landings; });
+        return landings;
+    }
+
+    // P goes on with the game where it stood: the pair where it was, then its landing.
+    void playsOnFrom(int row, int landings) const {
+        window_.focus();
+        QVERIFY(showsThePausedCover(window_.board()));
+        window_.keys({QStringLiteral("p")});
+        QTRY_VERIFY_WITH_TIMEOUT(!showsThePausedCover(window_.board()), 2000);
+        const int shown = pairRow(read());
+        QVERIFY2(
+            shown == -1 || (shown >= row && shown <= row + 1),
+            qPrintable(QStringLiteral("the pair stood at row %1, now at %2").arg(row).arg(shown)));
+        QTRY_VERIFY_WITH_TIMEOUT(landingsRecorded() > landings, 8000);
+    }
 
     // Alt, Enter opens the Start menu; Right twice walks to the Help menu; Enter opens the
     // rules.

@@ -110,7 +110,8 @@ class WaylandTest : public QObject {
 
     // Parents → the practice report: it opens beside the running game and closes again.
     void theReportOpensAndCloses() {
-        openMenuItem(3);
+        // Past the game menu, which comes between the help and the parents' menus.
+        openMenuItem(4);
         const auto report = desktop::find(kReportTitle);
         QVERIFY2(report, "the practice report did not open");
         QVERIFY(!desktop::grab(report->client).isNull());

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +146,24 @@ class LeaderboardWindowTest : public QObject {
         QTest::mouseClick(form->confirmButton, Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QCOMPARE(listBytes(3), "\xd5\xc5\xc8\xfd,0\r\n" + TenLines("0,0").mid(5));
+    }
+
+    // An on-screen keyboard, or any input method, is asked whether the focused box takes text,
+    // then commits the text whole; the button is then tapped.
+    void aNameFromAnOnScreenKeyboardIsSaved() {
+        form->ShowResult(3, 0);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(form->focusWidget(), &query);
+        QVERIFY(query.value(Qt::ImEnabled).toBool());
+        QInputMethodEvent composing(QStringLiteral("xiao"), {});
+        QApplication::sendEvent(form->nameBox, &composing);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("小明"));
+        QApplication::sendEvent(form->nameBox, &committed);
+        QCOMPARE(form->nameBox->text(), QStringLiteral("小明"));
+        QTest::mouseClick(form->confirmButton, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(listBytes(3), "\xd0\xa1\xc3\xf7,0\r\n" + TenLines("0,0").mid(5));
     }
 
     void aScoreThatDoesNotEnterOnlyShowsTheList() {

@@ -65,7 +65,8 @@ void PassPauses(Game& game, VirtualPlatform& platform) {
         }
         platform.pauses.push_back({game.phase(), milliseconds});
         platform.deliverQueued();
-        platform.now = end;
+        // A pause of the player's own, made and ended meanwhile, moves the end on.
+        platform.now = std::max(platform.now, game.nextDeadline().value_or(end));
         game.advance();
     }
 }

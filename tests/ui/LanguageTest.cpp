@@ -503,10 +503,13 @@ class LanguageTest : public QObject {
                 menus << item->text();
             }
         }
-        QCOMPARE(menus,
-                 (QStringList{"开始", "演示", "10以内加法", "10以内减法", "20以内加法",
-                              "20以内减法", "级别设置", "低", "中", "高", "帮助", "玩法", "家长",
-                              "练习报告…", "声音", "语言 / Language", "孩子", "多练薄弱题"}));
+        const QStringList described{"开始",       "演示",       "10以内加法", "10以内减法",
+                                    "20以内加法", "20以内减法", "级别设置",   "低",
+                                    "中",         "高",         "帮助",       "玩法"};
+        const QStringList game{"游戏", "暂停"};
+        const QStringList parents{"家长", "练习报告…", "声音", "语言 / Language",
+                                  "孩子", "多练薄弱题"};
+        QCOMPARE(menus, described + game + parents);
         QCOMPARE(rules->windowTitle(), QStringLiteral("玩法"));
         QCOMPARE(rules->rulesLabel()->text(),
                  QStringLiteral("游戏目的：帮助儿童提高口算能力。\r\n\r\n"

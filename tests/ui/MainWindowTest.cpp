@@ -123,12 +123,13 @@ class MainWindowTest : public QObject {
     // The menus in their order with their captions; Low carries the only check mark at first.
     void menusWithTheirCaptionsAndMarks() {
         const QList<QAction*> menus = window_->menuBar()->actions();
-        QCOMPARE(captionsOf(menus), (QStringList{"开始", "级别设置", "帮助", "家长"}));
+        QCOMPARE(captionsOf(menus), (QStringList{"开始", "级别设置", "帮助", "游戏", "家长"}));
         QCOMPARE(captionsOf(menus[0]->menu()->actions()),
                  (QStringList{"演示", "10以内加法", "10以内减法", "20以内加法", "20以内减法"}));
         QCOMPARE(captionsOf(menus[1]->menu()->actions()), (QStringList{"低", "中", "高"}));
         QCOMPARE(captionsOf(menus[2]->menu()->actions()), QStringList{"玩法"});
-        QCOMPARE(captionsOf(menus[3]->menu()->actions()),
+        QCOMPARE(captionsOf(menus[3]->menu()->actions()), QStringList{"暂停"});
+        QCOMPARE(captionsOf(menus[4]->menu()->actions()),
                  (QStringList{"练习报告…", "声音", "语言 / Language"}));
         QVERIFY(!window_->practiceReportItem()->isCheckable());
         QVERIFY(window_->soundItem()->isCheckable());
