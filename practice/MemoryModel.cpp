@@ -151,12 +151,18 @@ std::vector<double> FactEstimate::fit(const ChildPrior* prior) const {
     return fit;
 }
 
-ChildPrior PriorOf(const std::vector<const FactEstimate*>& met) {
+ChildPrior PriorOf(const std::vector<const FactEstimate*>& met, const ChildPrior* start) {
     const std::size_t size = met.empty() ? FactEstimate().fit().size() : met.front()->fit().size();
     const double even = 1.0 / static_cast<double>(size);
-    ChildPrior prior(size, even);
+    ChildPrior first(size, even);
+    if (start != nullptr && start->size() == size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            first[i] = kLeastEvenShare * even + (1.0 - kLeastEvenShare) * (*start)[i];
+        }
+    }
+    ChildPrior prior = first;
     const auto facts = static_cast<double>(met.size());
-    const double evenShare = std::max(kLeastEvenShare, 1.0 / (facts + 1.0));
+    const double firstShare = std::max(kLeastEvenShare, 1.0 / (facts + 1.0));
     for (int round = 0; round < kPriorRounds && !met.empty(); ++round) {
         ChildPrior pooled(size, 0.0);
         for (const FactEstimate* estimate : met) {
@@ -166,7 +172,7 @@ ChildPrior PriorOf(const std::vector<const FactEstimate*>& met) {
             }
         }
         for (std::size_t i = 0; i < size; ++i) {
-            prior[i] = evenShare * even + (1.0 - evenShare) * pooled[i] / facts;
+            prior[i] = firstShare * first[i] + (1.0 - firstShare) * pooled[i] / facts;
         }
     }
     return prior;
