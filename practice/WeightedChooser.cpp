@@ -11,7 +11,8 @@ constexpr std::int64_t kAheadMs = static_cast<std::int64_t>(drill::kAheadDays * 
 constexpr double kSameWorth = 1e-9;
 
 double WorthOf(const FactEstimate& estimate, std::int64_t nowMs, const ChildPrior& prior) {
-    return estimate.readMiss(nowMs, drill::kMasteredMiss, &prior).chanceAbove +
+    const FactEstimate::MissReading now = estimate.readMiss(nowMs, drill::kMasteredMiss, &prior);
+    return now.chanceAbove + drill::kMissShare * now.miss +
            drill::kAheadShare *
                estimate.readMiss(nowMs + kAheadMs, drill::kMasteredMiss, &prior).chanceAbove;
 }

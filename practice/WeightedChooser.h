@@ -16,12 +16,13 @@ namespace pondwise {
 // The weak-facts drill. Prepared when a game starts, from the game's loaded set and every meeting
 // of the child's record, it estimates each fact's memory (MemoryModel.h) and gives each fact a
 // worth now: how likely it is that the child would still miss it more often than one time in ten,
-// and, a little, how likely that will be by the next game. Each draw takes the fact worth most,
-// but never one of the last three drawn, so no fact takes more than a quarter of the draws. A
-// missed fact comes back within the same game, a known one when its estimate has faded, and new
-// facts wait while many in play are mostly missed. A child's facts are read in the light of what
-// the child's class (or the children sharing a record) are like, when that is given. A game whose
-// set is not the one prepared (or a set of one item) is drawn uniformly.
+// and, a little, how likely that will be by the next game and how often it is missed now. Each draw
+// takes the fact worth most, but never one of the last three drawn, so no fact takes more than a
+// quarter of the draws. A missed fact comes back within the same game, a known one when its
+// estimate has faded, and new facts wait while many in play are mostly missed. A child's facts are
+// read in the light of what the child's class (or the children sharing a record) are like, when
+// that is given. A game whose set is not the one prepared (or a set of one item) is drawn
+// uniformly.
 class WeightedChooser : public QuestionChooser {
   public:
     // `classPrior`, when given, is what the children beside this one are like (PriorOf over their
@@ -80,6 +81,11 @@ constexpr double kMasteredMiss = 0.1;
 // none; one likely not needs one whether its miss is 0.15 or 0.8).
 constexpr double kAheadShare = 0.25;
 constexpr double kAheadDays = 1.0;
+// And this share of its estimated chance of a miss now: among facts all likely above the bar, the
+// most missed (a fact never met among them) come first, so the draws spread over the facts a
+// child misses most rather than going round a few, and the misses of the first games fall at
+// least as fast as with the uniform draw.
+constexpr double kMissShare = 0.6;
 // A fact drawn in this many of the newest draws waits: no fact takes more than a quarter of the
 // draws, a weak fact never fills the board, and a pair is two facts.
 constexpr int kWaitDraws = 3;

@@ -3,7 +3,9 @@
 //   build/dev/bench/practice/bench_class_prior
 // The record is a SQLite file, as at home or in a class's outbox; each child played set 2 on
 // 300 days, 25 landings a game, and the read is the child's own meetings, the class's prior from
-// the other 39 and the drill prepared from both.
+// the other 39 and the drill prepared from both. The class's prior is read off the game's start,
+// on a thread of its own (ClassPriors), so a game's start waits for the child's own meetings and
+// the drill's preparing only; both figures are printed.
 #include "ClassPrior.h"
 #include "Game.h"
 #include "PracticeStore.h"
@@ -127,11 +129,18 @@ int main() {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
+    std::vector<double> atStart;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        atStart.push_back(own[i] + prepared[i]);
+    }
     std::printf("a child's drill read at a game's start, a class of %d with %d games each of %d "
-                "landings: median %.1f ms (own meetings %.1f ms, the class's prior %.1f ms, the "
-                "drill prepared %.1f ms), worst %.1f ms\n",
-                kChildren, kDays, kLandingsPerGame, median(whole), median(own), median(classRead),
-                median(prepared), *std::max_element(whole.begin(), whole.end()));
+                "landings: median %.1f ms, worst %.1f ms (own meetings %.1f ms, the drill "
+                "prepared with the class's prior %.1f ms)\n",
+                kChildren, kDays, kLandingsPerGame, median(atStart),
+                *std::max_element(atStart.begin(), atStart.end()), median(own), median(prepared));
+    std::printf("the class's prior read beside the game, off its start: median %.1f ms; all of "
+                "it in one go: median %.1f ms\n",
+                median(classRead), median(whole));
     std::filesystem::remove_all(folder);
     return 0;
 }

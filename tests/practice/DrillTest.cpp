@@ -405,8 +405,7 @@ TEST(DrillTest, TheDrillOffOrNoRecordLeavesTheGamesAsTheyWere) {
     EXPECT_NE(drilled.calls, bare.calls);
 }
 
-// The drill is the chosen child's: another child's misses are never taken for theirs, and the
-// first pair of a game is already drawn by the worths.
+// The drill is the chosen child's: another child's misses are never taken for theirs.
 TEST(DrillTest, TheWorthsAreTheGameChildsOwn) {
     TempFolder folder;
     const auto file = folder.path() / "practice.sqlite3";
@@ -433,15 +432,14 @@ TEST(DrillTest, TheWorthsAreTheGameChildsOwn) {
     for (const double w : first) {
         EXPECT_DOUBLE_EQ(w, first[0]);
     }
+    EXPECT_FALSE(session.chooser().estimatedMiss("1+9", kNow).has_value());
     ASSERT_TRUE(session.chooseChild(sister));
     ASSERT_TRUE(session.setWeakDrill(true));
     game.chooseProblemSet(1);
     const std::vector<double>& hers = session.chooser().worths();
-    EXPECT_GT(hers[8], hers[0]);
-    EXPECT_GT(hers[7], hers[0]);
-    std::array<std::string, 2> pair = game.state.PairQuestions;
-    std::sort(pair.begin(), pair.end());
-    EXPECT_EQ(pair, (std::array<std::string, 2>{"1+8", "1+9"}));
+    EXPECT_NE(hers[8], hers[0]);
+    EXPECT_GT(session.chooser().estimatedMiss("1+9", kNow).value(), 0.5);
+    EXPECT_FALSE(session.chooser().estimatedMiss("1+1", kNow).has_value());
     recorder.waitUntilWritten();
 }
 
