@@ -500,7 +500,7 @@ Why: %1.</translation>
     </message>
     <message>
         <source>（找到妈妈的机会在 90% 以上算已掌握）</source>
-        <translation>(known: a chance of finding its mother of 90% or more)</translation>
+        <translation>(known: a 90% chance or more of finding its mother)</translation>
     </message>
     <message>
         <source>yyyy年M月d日 HH:mm</source>

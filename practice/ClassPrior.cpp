@@ -29,23 +29,10 @@ ChildPrior ClassPriorOf(const std::vector<std::vector<FactMeetings>>& children) 
 
 std::optional<ChildPrior> ReadClassPrior(const RecordUse& withRecord, std::int64_t child,
                                          int problemSet) {
-    std::vector<Child> children;
-    if (!withRecord([&](RecordAccess& record) { children = record.children(); })) {
-        return std::nullopt;
-    }
     std::vector<std::vector<FactMeetings>> others;
-    for (const Child& other : children) {
-        if (other.id == child) {
-            continue;
-        }
-        std::vector<FactMeetings> facts;
-        withRecord(
-            [&](RecordAccess& record) { facts = record.factMeetings(other.id, problemSet); });
-        if (!facts.empty()) {
-            others.push_back(std::move(facts));
-        }
-    }
-    if (others.empty()) {
+    if (!withRecord(
+            [&](RecordAccess& record) { others = record.othersFactMeetings(child, problemSet); }) ||
+        others.empty()) {
         return std::nullopt;
     }
     return ClassPriorOf(others);

@@ -30,8 +30,7 @@ constexpr int kClassMeetingsPerFact = 24;
 ChildPrior ClassPriorOf(const std::vector<std::vector<FactMeetings>>& children);
 
 // The prior of the record's children other than `child` for `problemSet`; nothing when none of
-// them has met a fact of it. `withRecord` runs a read on the record, once for each child, so that
-// whoever else uses the record waits for one child's read at most, never the class's.
+// them has met a fact of it. `withRecord` runs the read on the record.
 using RecordUse = std::function<bool(const std::function<void(RecordAccess&)>&)>;
 std::optional<ChildPrior> ReadClassPrior(const RecordUse& withRecord, std::int64_t child,
                                          int problemSet);

@@ -190,8 +190,7 @@ class ReportWindowTest : public QObject {
         QTRY_COMPARE(window.knowledge()->text(),
                      QStringLiteral("Known 1 / 45 (due for review 1, weak 1, not yet seen 42)"));
         QVERIFY(legendSays(QStringLiteral("Due for review")));
-        QVERIFY(
-            legendSays(QStringLiteral("(known: a chance of finding its mother of 90% or more)")));
+        QVERIFY(legendSays(QStringLiteral("(known: a 90% chance or more of finding its mother)")));
         // The date in English whatever the system's locale (the tests run under C), and the days
         // since beside it.
         const QString dueInEnglish = CellOf(window, 5, 3)->toolTip();
