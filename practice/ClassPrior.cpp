@@ -4,7 +4,12 @@
 
 namespace pondwise {
 
-ChildPrior ClassPriorOf(const std::vector<std::vector<FactMeetings>>& children) {
+ChildPrior PooledClassPrior(const std::vector<const FactEstimate*>& met, const ChildPrior* before) {
+    return PriorOf(met, before, before != nullptr ? kClassPriorRoundsCarried : kClassPriorRounds);
+}
+
+ChildPrior ClassPriorOf(const std::vector<std::vector<FactMeetings>>& children,
+                        const ChildPrior* before) {
     std::vector<FactEstimate> estimates;
     for (const std::vector<FactMeetings>& facts : children) {
         for (const FactMeetings& fact : facts) {
@@ -24,18 +29,18 @@ ChildPrior ClassPriorOf(const std::vector<std::vector<FactMeetings>>& children) 
     for (const FactEstimate& estimate : estimates) {
         met.push_back(&estimate);
     }
-    return PriorOf(met);
+    return PooledClassPrior(met, before);
 }
 
 std::optional<ChildPrior> ReadClassPrior(const RecordUse& withRecord, std::int64_t child,
-                                         int problemSet) {
+                                         int problemSet, const ChildPrior* before) {
     std::vector<std::vector<FactMeetings>> others;
     if (!withRecord(
             [&](RecordAccess& record) { others = record.othersFactMeetings(child, problemSet); }) ||
         others.empty()) {
         return std::nullopt;
     }
-    return ClassPriorOf(others);
+    return ClassPriorOf(others, before);
 }
 
 std::optional<ChildPrior> ReadClassPrior(RecordAccess& record, std::int64_t child, int problemSet) {
@@ -95,8 +100,12 @@ void ClassPriors::work() {
         const auto [child, problemSet] = asked_.front();
         asked_.pop_front();
         reading_ = true;
+        const auto known = known_.find({child, problemSet});
+        const std::optional<ChildPrior> before =
+            known != known_.end() ? std::optional<ChildPrior>(known->second) : std::nullopt;
         lock.unlock();
-        std::optional<ChildPrior> prior = ReadClassPrior(withRecord_, child, problemSet);
+        std::optional<ChildPrior> prior =
+            ReadClassPrior(withRecord_, child, problemSet, before ? &*before : nullptr);
         lock.lock();
         if (prior) {
             known_[{child, problemSet}] = std::move(*prior);

@@ -26,20 +26,32 @@ namespace pondwise {
 // has played (a year of games is some 7,000 meetings a child).
 constexpr int kClassMeetingsPerFact = 24;
 
+// A class has many times a child's facts, enough to tell more of how its children learn than a
+// handful of rounds finds: its prior is run on for this many rounds, or for the second number
+// when it carries on from the class's prior read before.
+constexpr int kClassPriorRounds = 150;
+constexpr int kClassPriorRoundsCarried = 40;
+
+// The class's prior from the estimates of its children's facts, carried on from `before` when
+// given.
+ChildPrior PooledClassPrior(const std::vector<const FactEstimate*>& met,
+                            const ChildPrior* before = nullptr);
+
 // The prior of `children`, each the facts of one child.
-ChildPrior ClassPriorOf(const std::vector<std::vector<FactMeetings>>& children);
+ChildPrior ClassPriorOf(const std::vector<std::vector<FactMeetings>>& children,
+                        const ChildPrior* before = nullptr);
 
 // The prior of the record's children other than `child` for `problemSet`; nothing when none of
 // them has met a fact of it. `withRecord` runs the read on the record.
 using RecordUse = std::function<bool(const std::function<void(RecordAccess&)>&)>;
 std::optional<ChildPrior> ReadClassPrior(const RecordUse& withRecord, std::int64_t child,
-                                         int problemSet);
+                                         int problemSet, const ChildPrior* before = nullptr);
 std::optional<ChildPrior> ReadClassPrior(RecordAccess& record, std::int64_t child, int problemSet);
 
 // The class's priors for the children who play here, worked out on a thread of their own: a
 // class of 40 with a year of games takes about half a second to read, which a game's start must
 // not wait for. A prior asked for is known once read, and read again when asked again after a
-// game, as the class plays on.
+// game, as the class plays on, carrying on from the one before.
 class ClassPriors {
   public:
     explicit ClassPriors(RecordUse withRecord);

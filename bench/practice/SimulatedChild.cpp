@@ -1,5 +1,6 @@
 #include "SimulatedChild.h"
 
+#include "ClassPrior.h"
 #include "LandingObserver.h"
 #include "QuestionChooser.h"
 #include "VirtualPlatform.h"
@@ -386,7 +387,8 @@ std::vector<ChildRun> PlayClass(const ChildModel& model, const GameState& state,
                     met.push_back(&estimate);
                 }
             }
-            classPrior = PriorOf(met);
+            const ChildPrior before = classPrior;
+            classPrior = PooledClassPrior(met, before.empty() ? nullptr : &before);
             classPriorDay = day;
         }
         next->playGame(&classPrior);
