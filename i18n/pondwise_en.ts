@@ -529,12 +529,39 @@ Why: %1.</translation>
 <context>
     <name>ReportWindow</name>
     <message>
-        <source>%1：找到妈妈 %2 次，错过妈妈 %3 次，还没有妈妈 %4 次</source>
-        <translation>%1: found its mother %2 times, missed her %3 times, no mother yet %4 times</translation>
+        <source>%1：找到妈妈 %2 次，错过妈妈 %3 次</source>
+        <translation>%1: found its mother %2 times, missed her %3 times</translation>
     </message>
     <message>
-        <source>现在找到妈妈的机会约 %1%，上次见到：%2</source>
-        <translation>Chance of finding its mother now: about %1%; last met: %2</translation>
+        <source>现在找到妈妈的机会约 %1%，上次见到：%2（%3）</source>
+        <translation>Chance of finding its mother now: about %1%; last met: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>上次练过后在 90% 以上，现在低于 90%：该复习了</source>
+        <translation>Above 90% after the last practice, below 90% now: due for review</translation>
+    </message>
+    <message>
+        <source>（找到妈妈的机会在 90% 以上算已掌握）</source>
+        <translation>(known: a 90% chance or more of finding its mother)</translation>
+    </message>
+    <message>
+        <source>yyyy年M月d日 HH:mm</source>
+        <translation>d MMM yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>today</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>yesterday</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 天前</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
     </message>
     <message>
         <source>练习报告</source>

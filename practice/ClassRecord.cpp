@@ -665,6 +665,23 @@ std::vector<FactMeetings> ClassRecord::factMeetings(std::int64_t child, int prob
     return readsOf(child).factMeetings(child, problemSet);
 }
 
+// The class read once, as a whole, then each child's facts from it: watching every child instead
+// would have each machine of the class read the whole class every round.
+std::vector<std::vector<FactMeetings>> ClassRecord::othersFactMeetings(std::int64_t except,
+                                                                       int problemSet) {
+    const GameListReads reads = readsOf(kEveryChild);
+    std::vector<std::vector<FactMeetings>> others;
+    for (const Child& other : knownChildren()) {
+        if (other.id != except) {
+            if (std::vector<FactMeetings> facts = reads.factMeetings(other.id, problemSet);
+                !facts.empty()) {
+                others.push_back(std::move(facts));
+            }
+        }
+    }
+    return others;
+}
+
 void ClassRecord::forEachLanding(const std::function<void(const StoredLanding&)>& visit) {
     readsOf(kEveryChild).forEachLanding(visit);
 }

@@ -74,6 +74,8 @@ class ClassRecord : public SharedRecord {
     [[nodiscard]] std::optional<int> newestGameSet(std::int64_t child = kEveryChild) override;
     [[nodiscard]] std::vector<FactMeetings> factMeetings(std::int64_t child,
                                                          int problemSet) override;
+    [[nodiscard]] std::vector<std::vector<FactMeetings>>
+    othersFactMeetings(std::int64_t except, int problemSet) override;
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit) override;
 
   private:

@@ -7,7 +7,7 @@
 namespace pondwise {
 
 std::map<std::string, FactReading> ReadFacts(const std::vector<FactMeetings>& record,
-                                             std::int64_t nowMs) {
+                                             std::int64_t nowMs, const ChildPrior* classPrior) {
     std::vector<FactEstimate> estimates;
     estimates.reserve(record.size());
     for (const FactMeetings& fact : record) {
@@ -17,7 +17,7 @@ std::map<std::string, FactReading> ReadFacts(const std::vector<FactMeetings>& re
     for (const FactEstimate& estimate : estimates) {
         met.push_back(&estimate);
     }
-    const ChildPrior prior = PriorOf(met);
+    const ChildPrior prior = PriorOf(met, classPrior);
     std::map<std::string, FactReading> readings;
     for (std::size_t i = 0; i < record.size(); ++i) {
         const FactEstimate& estimate = estimates[i];

@@ -19,9 +19,11 @@ struct FactReading {
 };
 
 // Every fact of the child's record as the model reads it at `nowMs`, each in the light of the
-// child's other facts; facts never met are not in it.
+// child's other facts and, when given, of what the children beside them are like (ClassPrior.h);
+// facts never met are not in it.
 std::map<std::string, FactReading> ReadFacts(const std::vector<FactMeetings>& record,
-                                             std::int64_t nowMs);
+                                             std::int64_t nowMs,
+                                             const ChildPrior* classPrior = nullptr);
 
 struct KnowledgeTally {
     int known = 0;

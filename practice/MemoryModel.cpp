@@ -13,10 +13,6 @@ constexpr double kSlip = 0.02;
 // out for a fact not yet met. A child who has met few facts keeps more of it: a handful of facts
 // tell little about how all the others will go.
 constexpr double kLeastEvenShare = 0.02;
-// A child's prior is the mean of the facts' fits, each read in the light of the prior before:
-// rounds of expectation-maximisation, after which the child's facts settle on how this child
-// learns and forgets (most of the way there in a handful of rounds).
-constexpr int kPriorRounds = 10;
 
 double DaysBetween(std::int64_t fromMs, std::int64_t toMs) {
     return static_cast<double>(std::max<std::int64_t>(0, toMs - fromMs)) / kDayMs;
@@ -151,13 +147,20 @@ std::vector<double> FactEstimate::fit(const ChildPrior* prior) const {
     return fit;
 }
 
-ChildPrior PriorOf(const std::vector<const FactEstimate*>& met) {
+ChildPrior PriorOf(const std::vector<const FactEstimate*>& met, const ChildPrior* start,
+                   int rounds) {
     const std::size_t size = met.empty() ? FactEstimate().fit().size() : met.front()->fit().size();
     const double even = 1.0 / static_cast<double>(size);
-    ChildPrior prior(size, even);
+    ChildPrior first(size, even);
+    if (start != nullptr && start->size() == size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            first[i] = kLeastEvenShare * even + (1.0 - kLeastEvenShare) * (*start)[i];
+        }
+    }
+    ChildPrior prior = first;
     const auto facts = static_cast<double>(met.size());
-    const double evenShare = std::max(kLeastEvenShare, 1.0 / (facts + 1.0));
-    for (int round = 0; round < kPriorRounds && !met.empty(); ++round) {
+    const double firstShare = std::max(kLeastEvenShare, 1.0 / (facts + 1.0));
+    for (int round = 0; round < rounds && !met.empty(); ++round) {
         ChildPrior pooled(size, 0.0);
         for (const FactEstimate* estimate : met) {
             const std::vector<double> fit = estimate->fit(&prior);
@@ -166,7 +169,7 @@ ChildPrior PriorOf(const std::vector<const FactEstimate*>& met) {
             }
         }
         for (std::size_t i = 0; i < size; ++i) {
-            prior[i] = evenShare * even + (1.0 - evenShare) * pooled[i] / facts;
+            prior[i] = firstShare * first[i] + (1.0 - firstShare) * pooled[i] / facts;
         }
     }
     return prior;

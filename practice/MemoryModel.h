@@ -125,9 +125,17 @@ struct FactMeetings {
 };
 
 // The child's prior from the estimates of the facts it has met: their fits pooled, each read in
-// the light of the pooled fits before, with a share of the even prior kept so that no hypothesis
-// is ever ruled out for a fact not yet met.
-ChildPrior PriorOf(const std::vector<const FactEstimate*>& met);
+// the light of the pooled fits before, with a share of where it starts kept so that no hypothesis
+// is ever ruled out for a fact not yet met. It starts from `start` when given (what the child's
+// class is like: the prior of the class's facts) and from every hypothesis alike otherwise; a
+// child who has met few facts keeps more of it. A little of the even prior is always kept.
+//
+// Each round reads every fact's fit in the light of the prior before (expectation-maximisation):
+// a child's facts settle on how this child learns and forgets most of the way in a handful of
+// rounds, and more rounds only fit a handful of answers more closely.
+constexpr int kPriorRounds = 10;
+ChildPrior PriorOf(const std::vector<const FactEstimate*>& met, const ChildPrior* start = nullptr,
+                   int rounds = kPriorRounds);
 
 // The estimate of a fact from its whole history.
 FactEstimate EstimateOf(const FactMeetings& fact, const MemoryParameters& parameters = {});

@@ -103,8 +103,39 @@ PracticeReport LoadPracticeReport(RecordAccess& store, int problemSet, std::int6
     if (child != kEveryChild) {
         report.readings = ReadFacts(store.factMeetings(child, problemSet), nowMs);
         report.knowledge = TallyKnowledge(problemSet, report.readings, problemSets);
+        report.toPractise = WithDueFacts(report.toPractise, report.readings);
     }
     return report;
+}
+
+std::vector<std::string> WithDueFacts(const std::vector<std::string>& missed,
+                                      const std::map<std::string, FactReading>& readings,
+                                      std::size_t count) {
+    std::vector<std::pair<double, std::string>> due;
+    for (const auto& [question, reading] : readings) {
+        if (reading.state == FactState::Due &&
+            std::find(missed.begin(), missed.end(), question) == missed.end()) {
+            due.emplace_back(reading.findChance, question);
+        }
+    }
+    // The most faded first; equal chances keep the order of the questions' texts.
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::size_t places = std::min(due.size(), count / 2);
+    std::vector<std::string> facts(
+        missed.begin(),
+        missed.begin() + static_cast<std::ptrdiff_t>(std::min(missed.size(), count - places)));
+    for (std::size_t i = 0; i < due.size() && facts.size() < count; ++i) {
+        facts.push_back(due[i].second);
+    }
+    // Fewer due facts than places leave the rest to the missed ones.
+    for (const std::string& question : missed) {
+        if (facts.size() < count &&
+            std::find(facts.begin(), facts.end(), question) == facts.end()) {
+            facts.push_back(question);
+        }
+    }
+    return facts;
 }
 
 std::string ProblemSetName(int problemSet, const TranslateText& toLanguage) {

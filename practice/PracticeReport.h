@@ -30,6 +30,11 @@ FactGrid BuildFactGrid(int problemSet, const std::vector<FactCounts>& counts,
 // The facts most often missed, a miss weighing half as much ten games later; at most `count`.
 std::vector<std::string> FactsToPractise(const std::vector<MissedFact>& missed,
                                          std::size_t count = 5);
+// The facts most needing practice: those missed lately (`missed`, most needing first) and those
+// due for review, the most faded first, which take up to half the places.
+std::vector<std::string> WithDueFacts(const std::vector<std::string>& missed,
+                                      const std::map<std::string, FactReading>& readings,
+                                      std::size_t count = 5);
 
 // Everything the report shows for one set.
 struct PracticeReport {

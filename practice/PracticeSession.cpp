@@ -1,11 +1,15 @@
 #include "PracticeSession.h"
 
+#include "ClassPrior.h"
 #include "WallClock.h"
 
 namespace pondwise {
 
 PracticeSession::PracticeSession(PracticeRecorder& recorder, Game& game, Clock now)
-    : recorder_(recorder), game_(game), now_(now ? std::move(now) : Clock(WallClockMs)) {}
+    : recorder_(recorder), game_(game), now_(now ? std::move(now) : Clock(WallClockMs)),
+      classPriors_([this](const std::function<void(RecordAccess&)>& use) {
+          return recorder_.withStore(use);
+      }) {}
 
 std::vector<Child> PracticeSession::children() {
     std::vector<Child> found;
@@ -81,7 +85,13 @@ void PracticeSession::drawFor(const Child& child) {
         meetings = store.factMeetings(child.id, game_.state.ProblemSet);
     });
     if (drilling_) {
-        chooser_.prepare(game_.state, meetings, now_());
+        // What the other children are like is read on a thread of its own, and asked for again
+        // at each game, as they play on; the newest read so far serves now.
+        classPriors_.request(child.id, game_.state.ProblemSet);
+        const std::optional<ChildPrior> classPrior =
+            classPriors_.known(child.id, game_.state.ProblemSet);
+        classPriorTaken_ = classPrior.has_value();
+        chooser_.prepare(game_.state, meetings, now_(), classPrior ? &*classPrior : nullptr);
     }
     game_.setQuestionChooser(drilling_ ? &chooser_ : nullptr);
 }
@@ -103,6 +113,13 @@ void PracticeSession::PairLanded(const std::array<LandedTadpole, 2>& tadpoles, s
     recorder_.PairLanded(tadpoles, score);
     if (drilling_) {
         chooser_.noteLanding(tadpoles, now_());
+        if (!classPriorTaken_ && gameChild_) {
+            if (const std::optional<ChildPrior> classPrior =
+                    classPriors_.known(gameChild_->id, game_.state.ProblemSet)) {
+                chooser_.resume(now_(), &*classPrior);
+                classPriorTaken_ = true;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassPrior.h"
 #include "Game.h"
 #include "LandingObserver.h"
 #include "PracticeRecorder.h"
@@ -45,6 +46,9 @@ class PracticeSession : public LandingObserver {
 
     [[nodiscard]] bool drilling() const { return drilling_; }
     [[nodiscard]] const WeightedChooser& chooser() const { return chooser_; }
+    // Waits until what the other children of the record are like has been read for the child
+    // whose drill asked.
+    void waitForClassPriors() { classPriors_.waitUntilRead(); }
 
   private:
     // Gives the running game the draw its child's switch asks for.
@@ -56,6 +60,10 @@ class PracticeSession : public LandingObserver {
     WeightedChooser chooser_;
     std::optional<Child> gameChild_;
     bool drilling_ = false;
+    // Whether the running game's drill reads what the class is like yet: a game that starts
+    // before it has been read takes it in at the first landing after.
+    bool classPriorTaken_ = false;
+    ClassPriors classPriors_;
 };
 
 } // namespace pondwise

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pondwise {
@@ -114,6 +115,22 @@ class RecordAccess {
     // Every meeting of each fact of the set the child has met, oldest first, by question.
     [[nodiscard]] virtual std::vector<FactMeetings> factMeetings(std::int64_t child,
                                                                  int problemSet) = 0;
+    // Every meeting of each fact of the set, oldest first, of each child but `except` who has met
+    // one: what the other children of the record are like. A class's record reads its whole class
+    // at once, when asked, rather than keeping every child fresh.
+    [[nodiscard]] virtual std::vector<std::vector<FactMeetings>>
+    othersFactMeetings(std::int64_t except, int problemSet) {
+        std::vector<std::vector<FactMeetings>> others;
+        for (const Child& other : children()) {
+            if (other.id != except) {
+                if (std::vector<FactMeetings> facts = factMeetings(other.id, problemSet);
+                    !facts.empty()) {
+                    others.push_back(std::move(facts));
+                }
+            }
+        }
+        return others;
+    }
     // Every landing of every child in the order it was stored.
     virtual void forEachLanding(const std::function<void(const StoredLanding&)>& visit) = 0;
 };

@@ -43,22 +43,45 @@ constexpr int kStateRole = Qt::UserRole + 1;
 constexpr std::array<FactState, 4> kLegendStates{FactState::Known, FactState::Due, FactState::Weak,
                                                  FactState::NotYetSeen};
 
-// The fact's counts over all time, then what the memory model reads of it now.
-QString FactDetails(const FactCounts& c, const FactReading* reading) {
-    QString details = QCoreApplication::translate(
-                          "ReportWindow", "%1：找到妈妈 %2 次，错过妈妈 %3 次，还没有妈妈 %4 次")
-                          .arg(QString::fromStdString(c.question))
-                          .arg(c.met)
-                          .arg(c.missed)
-                          .arg(c.noMotherYet);
+// A date and time as the language shown writes them, whatever the system's locale.
+QString ShownDate(const QDateTime& at) {
+    const QLocale shown(ShownLanguage().code);
+    return shown.toString(at, QCoreApplication::translate("ReportWindow", "yyyy年M月d日 HH:mm"));
+}
+
+// How long ago `thenMs` was, in days of the calendar: today, yesterday, 36 days ago.
+QString DaysAgo(std::int64_t thenMs, std::int64_t nowMs) {
+    const auto days = static_cast<int>(QDateTime::fromMSecsSinceEpoch(thenMs).date().daysTo(
+        QDateTime::fromMSecsSinceEpoch(nowMs).date()));
+    if (days <= 0) {
+        return QCoreApplication::translate("ReportWindow", "今天");
+    }
+    if (days == 1) {
+        return QCoreApplication::translate("ReportWindow", "昨天");
+    }
+    return QCoreApplication::translate("ReportWindow", "%n 天前", nullptr, days);
+}
+
+// The fact's counts over all time, then what the memory model reads of it now, in words a parent
+// reads at a glance: a landing with no mother waiting tells nothing of the fact, and is left out.
+QString FactDetails(const FactCounts& c, const FactReading* reading, std::int64_t nowMs) {
+    QString details =
+        QCoreApplication::translate("ReportWindow", "%1：找到妈妈 %2 次，错过妈妈 %3 次")
+            .arg(QString::fromStdString(c.question))
+            .arg(c.met)
+            .arg(c.missed);
     if (reading != nullptr) {
-        const QLocale locale;
-        details +=
-            QLatin1Char('\n') +
-            QCoreApplication::translate("ReportWindow", "现在找到妈妈的机会约 %1%，上次见到：%2")
-                .arg(std::lround(reading->findChance * 100))
-                .arg(locale.toString(QDateTime::fromMSecsSinceEpoch(reading->lastMetMs),
-                                     QLocale::ShortFormat));
+        details += QLatin1Char('\n') +
+                   QCoreApplication::translate("ReportWindow",
+                                               "现在找到妈妈的机会约 %1%，上次见到：%2（%3）")
+                       .arg(std::lround(reading->findChance * 100))
+                       .arg(ShownDate(QDateTime::fromMSecsSinceEpoch(reading->lastMetMs)),
+                            DaysAgo(reading->lastMetMs, nowMs));
+        if (reading->state == FactState::Due) {
+            details += QLatin1Char('\n') +
+                       QCoreApplication::translate("ReportWindow",
+                                                   "上次练过后在 90% 以上，现在低于 90%：该复习了");
+        }
     }
     return details;
 }
@@ -118,8 +141,8 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
       childSelector_(new QComboBox), knowledge_(PlainLabel()), message_(PlainLabel()),
       grid_(new QTableWidget), details_(PlainLabel()), chart_(new ScoreChart),
       toPractise_(PlainLabel()), today_(PlainLabel()), export_(new QPushButton),
-      setLabel_(PlainLabel()), childLabel_(PlainLabel()), chartHeading_(Heading()),
-      practiseHeading_(Heading()), problemSets_(std::move(problemSets)) {
+      setLabel_(PlainLabel()), childLabel_(PlainLabel()), legendBar_(PlainLabel()),
+      chartHeading_(Heading()), practiseHeading_(Heading()), problemSets_(std::move(problemSets)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     for (const ProblemSetChoice& choice : kProblemSetChoices) {
@@ -152,6 +175,7 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
         legend->addWidget(legendLabels_[i]);
         legend->addSpacing(10);
     }
+    legend->addWidget(legendBar_);
     legend->addStretch();
 
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -162,6 +186,10 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(30);
     grid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // A fact's details take up to three lines where the hint before took one: kept that tall
+    // from the start, so that choosing a fact never squeezes the grid into a scrollbar.
+    details_->setMinimumHeight(3 * details_->fontMetrics().lineSpacing() + 4);
+    details_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     grid_->setStyleSheet(QStringLiteral("QTableWidget::item:selected { border: 2px solid #333; "
                                         "color: black; }"));
 
@@ -232,6 +260,8 @@ void ReportWindow::retranslateUi() {
     for (std::size_t i = 0; i < legend.size(); ++i) {
         legendLabels_[i]->setText(legend[i]);
     }
+    legendBar_->setText(
+        QCoreApplication::translate("ReportWindow", "（找到妈妈的机会在 90% 以上算已掌握）"));
     details_->setText(QCoreApplication::translate("ReportWindow", "点一道题，看它的次数。"));
     chartHeading_->setText(QCoreApplication::translate("ReportWindow", "最近 30 局的得分"));
     practiseHeading_->setText(QCoreApplication::translate("ReportWindow", "最需要练习的题"));
@@ -292,7 +322,8 @@ void ReportWindow::refresh() {
         part->setEnabled(false);
     }
     showNotice(RecordNotice(record_.state(), false));
-    showGrid(BuildFactGrid(selector_->currentData().toInt(), {}, problemSets_), {});
+    showGrid(BuildFactGrid(selector_->currentData().toInt(), {}, problemSets_), {},
+             QDateTime::currentMSecsSinceEpoch());
     childSelector_->clear();
     knowledge_->clear();
     chart_->setScores({});
@@ -317,10 +348,10 @@ void ReportWindow::showReport(RecordAccess& store, const RecordingState& recordi
     }
     const int problemSet = selector_->currentData().toInt();
     const QDate today = QDate::currentDate();
-    const PracticeReport report =
-        LoadPracticeReport(store, problemSet, today.startOfDay().toMSecsSinceEpoch(),
-                           today.addDays(1).startOfDay().toMSecsSinceEpoch(),
-                           QDateTime::currentMSecsSinceEpoch(), child, problemSets_);
+    const std::int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
+    const PracticeReport report = LoadPracticeReport(
+        store, problemSet, today.startOfDay().toMSecsSinceEpoch(),
+        today.addDays(1).startOfDay().toMSecsSinceEpoch(), nowMs, child, problemSets_);
     knowledge_->setText(QCoreApplication::translate(
                             "ReportWindow", "已掌握 %1 / %2（该复习 %3，薄弱 %4，还没见过 %5）")
                             .arg(report.knowledge.known)
@@ -337,7 +368,7 @@ void ReportWindow::showReport(RecordAccess& store, const RecordingState& recordi
     }
     showNotice(note.trimmed());
 
-    showGrid(report.grid, report.readings);
+    showGrid(report.grid, report.readings, nowMs);
     std::vector<std::int32_t> scores;
     for (const GameScore& g : report.lastGames) {
         scores.push_back(g.score);
@@ -405,7 +436,8 @@ void ReportWindow::keepWithinScreen() {
 }
 
 void ReportWindow::showGrid(const FactGrid& grid,
-                            const std::map<std::string, FactReading>& readings) {
+                            const std::map<std::string, FactReading>& readings,
+                            std::int64_t nowMs) {
     ShapeFactTable(*grid_, grid);
     for (std::size_t r = 0; r < grid.rows.size(); ++r) {
         for (std::size_t c = 0; c < grid.columns.size(); ++c) {
@@ -422,7 +454,7 @@ void ReportWindow::showGrid(const FactGrid& grid,
                 item->setBackground(colourOf(state));
                 item->setForeground(QColor(40, 40, 40));
                 // The set's own question, never a text from the record.
-                item->setToolTip(FactDetails(*fact, reading));
+                item->setToolTip(FactDetails(*fact, reading, nowMs));
                 item->setData(kStateRole, static_cast<int>(state));
                 item->setTextAlignment(Qt::AlignCenter);
             }

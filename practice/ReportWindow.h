@@ -65,7 +65,8 @@ class ReportWindow : public QWidget {
     void showReport(RecordAccess& store, const RecordingState& recording);
     void keepWithinScreen();
     void chooseExportFile();
-    void showGrid(const FactGrid& grid, const std::map<std::string, FactReading>& readings);
+    void showGrid(const FactGrid& grid, const std::map<std::string, FactReading>& readings,
+                  std::int64_t nowMs);
     void showDetails(int row, int column);
 
     PracticeRecorder& record_;
@@ -84,6 +85,8 @@ class ReportWindow : public QWidget {
     QLabel* setLabel_;
     QLabel* childLabel_;
     std::array<QLabel*, 4> legendLabels_{};
+    // What the legend's states are measured by.
+    QLabel* legendBar_;
     QLabel* chartHeading_;
     QLabel* practiseHeading_;
     ProblemSetSource problemSets_;

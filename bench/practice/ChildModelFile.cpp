@@ -23,6 +23,7 @@ struct KeyRule {
     Shape shape;
     double lowest;
     double highest; // for `sets`, the Start items the game has instead
+    bool optional = false;
 };
 
 // The bounds keep the simulation meaningful: chances are chances; a half-life is never zero; a
@@ -41,6 +42,7 @@ constexpr KeyRule kRules[] = {
     {"games", Shape::Whole, kFewestGames, 100000},
     {"children", Shape::Whole, 1, 100000},
     {"sets", Shape::WholeList, 1, 0},
+    {"classmates", Shape::Whole, 1, 200, true},
 };
 
 struct GivenKey {
@@ -160,6 +162,9 @@ ChildModel ModelOf(const std::map<std::string_view, GivenKey>& given) {
     for (const double set : given.at("sets").values) {
         model.sets.push_back(static_cast<int>(set));
     }
+    if (given.contains("classmates")) {
+        model.classmates = whole("classmates");
+    }
     return model;
 }
 
@@ -213,7 +218,7 @@ std::variant<ChildModel, ModelRefusal> ParseChildModel(std::string_view text, in
         given[rule->key] = GivenKey{lineNumber, std::get<std::vector<double>>(std::move(values))};
     }
     for (const KeyRule& rule : kRules) {
-        if (!given.contains(rule.key)) {
+        if (!rule.optional && !given.contains(rule.key)) {
             return ModelRefusal{std::string(rule.key), 0, "missing"};
         }
     }

@@ -13,9 +13,11 @@
 //   games = 400                 # the longest run before a child counts as never there
 //   children = 200              # simulated children, seeds 1 to this
 //   sets = 2 4                  # Start items to play
+//   classmates = 30             # optional: each child also plays beside this many others of the
+//                               # same ranges, its drill reading their records as a class's
 //
-// `#` starts a comment. Every key is needed once; a range is `low high` with low <= high. The
-// parsing needs nothing but the standard library, so its test links nothing else.
+// `#` starts a comment. Every key but `classmates` is needed once; a range is `low high` with low
+// <= high. The parsing needs nothing but the standard library, so its test links nothing else.
 
 #include <string>
 #include <string_view>
@@ -41,6 +43,8 @@ struct ChildModel {
     int games = 0;
     int children = 0;
     std::vector<int> sets;
+    // Children of the same ranges beside each one, as on a classroom machine; 0 for none.
+    int classmates = 0;
 };
 
 // Why a file was refused: the key at fault and its line, 0 when the key is missing altogether.

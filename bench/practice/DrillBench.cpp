@@ -1,6 +1,11 @@
-// The weak-facts drill against the uniform draw and against an oracle, judged by what simulated
-// children truly know. Prints figures; times nothing.
-//   build/dev/bench/practice/bench_drill bench/practice/children/*.txt
+// The weak-facts drill against the uniform draw, an oracle and a greedy bound, judged by what
+// simulated children truly know. Prints figures; times nothing.
+//   build/dev/bench/practice/bench_drill [--threads N] bench/practice/children/*.txt
+//
+// The oracle draws each fact in proportion to its true chance of a miss; the bound draws greedily
+// by the true state, a fact above the bar first (SimulatedChild.h). Neither is a program: both
+// see what only the simulation knows. A file naming `classmates` adds a line for the drill of a
+// child in such a class, reading its classmates' records (draw=class).
 //
 // Each file describes a kind of child (ChildModelFile.h); the children are models, not
 // measurements of real ones. Every set the file names is played by the same children with each
@@ -20,13 +25,17 @@
 #include "VirtualPlatform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +80,10 @@ const char* NameOf(Draw draw) {
         return "drill";
     case Draw::Oracle:
         return "oracle";
+    case Draw::Bound:
+        return "bound";
+    case Draw::Class:
+        return "class";
     }
     return "?";
 }
@@ -88,17 +101,57 @@ std::string MedianMastery(std::vector<std::optional<int>> landings) {
     return middle ? std::to_string(*middle) : "never";
 }
 
-void Bench(const ModelFile& file) {
+// Each child's run, in the order of their seeds, played on `threads` threads at once.
+std::vector<ChildRun> RunsOf(const ChildModel& model, const GameState& state, Draw draw,
+                             int threads) {
+    std::vector<ChildRun> runs(static_cast<std::size_t>(model.children));
+    // A class plays together: its children are seeds next to each other, the last class filled
+    // with children beyond those counted.
+    const int perGroup = draw == Draw::Class ? model.classmates + 1 : 1;
+    const int groups = (model.children + perGroup - 1) / perGroup;
+    std::atomic<int> nextGroup = 0;
+    const auto work = [&] {
+        for (int g = nextGroup++; g < groups; g = nextGroup++) {
+            std::vector<std::uint32_t> seeds;
+            for (int c = g * perGroup + 1; c <= (g + 1) * perGroup; ++c) {
+                seeds.push_back(static_cast<std::uint32_t>(c));
+            }
+            std::vector<ChildRun> played =
+                draw == Draw::Class
+                    ? PlayClass(model, state, seeds)
+                    : std::vector<ChildRun>{PlayChild(model, state, draw, seeds[0])};
+            for (std::size_t i = 0; i < seeds.size(); ++i) {
+                if (seeds[i] <= static_cast<std::uint32_t>(model.children)) {
+                    runs[seeds[i] - 1] = played[i];
+                }
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    return runs;
+}
+
+void Bench(const ModelFile& file, int threads) {
     const ChildModel& model = file.model;
+    std::vector<Draw> draws = {Draw::Uniform, Draw::Drill, Draw::Oracle, Draw::Bound};
+    if (model.classmates > 0) {
+        draws.push_back(Draw::Class);
+    }
     for (const int set : model.sets) {
         const GameState state = LoadedSet(set);
-        for (const Draw draw : {Draw::Uniform, Draw::Drill, Draw::Oracle}) {
+        for (const Draw draw : draws) {
             std::vector<std::optional<int>> landings;
             std::array<double, kReportedGames.size()> meanMiss{};
             double calibrationErrorSum = 0;
             long long calibrationReadings = 0;
-            for (int c = 1; c <= model.children; ++c) {
-                const ChildRun run = PlayChild(model, state, draw, static_cast<std::uint32_t>(c));
+            for (const ChildRun& run : RunsOf(model, state, draw, threads)) {
                 landings.push_back(run.landingsToMastery);
                 for (std::size_t r = 0; r < meanMiss.size(); ++r) {
                     meanMiss[r] += run.meanMissAtGame[r] / model.children;
@@ -106,21 +159,23 @@ void Bench(const ModelFile& file) {
                 calibrationErrorSum += run.calibrationErrorSum;
                 calibrationReadings += run.calibrationReadings;
             }
+            const std::string line =
+                "model=" + file.name + " set=" + std::to_string(set) + " draw=" + NameOf(draw) +
+                (draw == Draw::Class ? " classmates=" + std::to_string(model.classmates)
+                                     : std::string());
             const auto never = std::count(landings.begin(), landings.end(), std::nullopt);
-            std::printf("model=%s set=%d draw=%s mastery=%s never=%td", file.name.c_str(), set,
-                        NameOf(draw), MedianMastery(landings).c_str(), never);
+            std::printf("%s mastery=%s never=%td", line.c_str(), MedianMastery(landings).c_str(),
+                        never);
             for (std::size_t r = 0; r < meanMiss.size(); ++r) {
                 std::printf(" miss%d=%.3f", kReportedGames[r], meanMiss[r]);
             }
             std::printf("\n");
-            if (draw == Draw::Drill) {
+            if (draw == Draw::Drill || draw == Draw::Class) {
                 // A child whose mothers never wait meets nothing, and gives no reading.
                 if (calibrationReadings == 0) {
-                    std::printf("model=%s set=%d draw=drill calibration=none\n", file.name.c_str(),
-                                set);
+                    std::printf("%s calibration=none\n", line.c_str());
                 } else {
-                    std::printf("model=%s set=%d draw=drill calibration=%.3f\n", file.name.c_str(),
-                                set,
+                    std::printf("%s calibration=%.3f\n", line.c_str(),
                                 calibrationErrorSum / static_cast<double>(calibrationReadings));
                 }
             }
@@ -132,13 +187,19 @@ void Bench(const ModelFile& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_drill MODEL_FILE...\n");
+    int threads = 4;
+    int first = 1;
+    if (argc > 2 && std::string_view(argv[1]) == "--threads") {
+        threads = std::max(1, std::atoi(argv[2]));
+        first = 3;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: bench_drill [--threads N] MODEL_FILE...\n");
         return 2;
     }
     // Every file is read before any is played, so that a refused one costs no wait.
     std::vector<ModelFile> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         std::optional<ModelFile> file = Read(argv[i]);
         if (!file) {
             return 1;
@@ -146,7 +207,7 @@ int main(int argc, char** argv) {
         files.push_back(std::move(*file));
     }
     for (const ModelFile& file : files) {
-        Bench(file);
+        Bench(file, threads);
     }
     return 0;
 }

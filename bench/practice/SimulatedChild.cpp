@@ -1,5 +1,6 @@
 #include "SimulatedChild.h"
 
+#include "ClassPrior.h"
 #include "LandingObserver.h"
 #include "QuestionChooser.h"
 #include "VirtualPlatform.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pondwise::bench {
 
@@ -33,8 +35,8 @@ double Within(const ValueRange& range, std::mt19937& chance) {
 class OracleChooser : public QuestionChooser {
   public:
     static constexpr double kLeastWeight = 0.02;
-    // As the drill's, so that both draws have the same resolution.
-    static constexpr int kSteps = WeightedChooser::kSteps;
+    // The chance's resolution: a draw is one of this many equal steps along the weights.
+    static constexpr int kSteps = 1 << 24;
 
     OracleChooser(const SimulatedChild& child, const std::vector<std::size_t>& factOfItem,
                   const std::int64_t& nowMs)
@@ -67,6 +69,225 @@ class OracleChooser : public QuestionChooser {
     std::int64_t weighedAtMs_ = -1;
     std::vector<double> cumulative_;
 };
+
+// The greedy bound: the child's true state decides. A fact above the bar comes first, the most
+// missed of them, then the most missed of the rest; a fact drawn in the last three draws waits,
+// so that none takes more than a quarter of the draws, as the drill's.
+class BoundChooser : public QuestionChooser {
+  public:
+    BoundChooser(const SimulatedChild& child, const std::vector<std::size_t>& factOfItem,
+                 const std::int64_t& nowMs)
+        : child_(child), factOfItem_(factOfItem), nowMs_(nowMs) {}
+
+    void newGame() { lastDrawn_.clear(); }
+
+    int Choose(const GameState& state, Platform& /*platform*/) override {
+        const auto count = static_cast<std::size_t>(std::max<std::int16_t>(0, state.QuestionCount));
+        const auto waits = [this](std::size_t fact) {
+            return std::find(lastDrawn_.begin(), lastDrawn_.end(), fact) != lastDrawn_.end();
+        };
+        bool anyFree = false;
+        for (std::size_t item = 0; item < count && !anyFree; ++item) {
+            anyFree = !waits(factOfItem_[item]);
+        }
+        std::size_t chosen = 0;
+        double best = -1;
+        for (std::size_t item = 0; item < count; ++item) {
+            const std::size_t fact = factOfItem_[item];
+            if (anyFree && waits(fact)) {
+                continue;
+            }
+            const double miss = child_.facts()[fact].missChance(nowMs_);
+            const double worth = (miss > kMasteredMiss ? 1.0 : 0.0) + miss;
+            if (worth > best) {
+                best = worth;
+                chosen = item;
+            }
+        }
+        lastDrawn_.push_back(factOfItem_[chosen]);
+        if (lastDrawn_.size() > static_cast<std::size_t>(drill::kWaitDraws)) {
+            lastDrawn_.erase(lastDrawn_.begin());
+        }
+        return static_cast<int>(chosen);
+    }
+
+  private:
+    const SimulatedChild& child_;
+    const std::vector<std::size_t>& factOfItem_;
+    const std::int64_t& nowMs_;
+    std::vector<std::size_t> lastDrawn_;
+};
+
+// One child's run, a game at a time, so that a class's children can take turns by the clock.
+class ChildPlay {
+  public:
+    ChildPlay(const ChildModel& model, const GameState& state, Draw draw, std::uint32_t seed);
+    ChildPlay(const ChildPlay&) = delete;
+    ChildPlay& operator=(const ChildPlay&) = delete;
+
+    [[nodiscard]] bool over() const { return over_; }
+    [[nodiscard]] std::int64_t nextStartMs() const { return nextStartMs_; }
+    [[nodiscard]] const WeightedChooser& drill() const { return drill_; }
+    [[nodiscard]] const ChildRun& run() const { return run_; }
+    // The next game, the drill reading `classPrior` as what the children beside this one are
+    // like when given.
+    void playGame(const ChildPrior* classPrior = nullptr);
+
+  private:
+    std::array<std::size_t, 2> drawPair();
+
+    const ChildModel& model_;
+    const GameState& state_;
+    Draw draw_;
+    std::vector<std::string> questions_;
+    std::vector<std::size_t> factOfItem_;
+    SimulatedChild child_;
+    GameSchedule schedule_;
+    std::mt19937 landingChance_;
+    testing::VirtualPlatform platform_;
+    std::int64_t now_ = 0;
+    WeightedChooser drill_;
+    OracleChooser oracle_;
+    BoundChooser bound_;
+    QuestionChooser* chooser_ = nullptr;
+    ChildRun run_;
+    int game_ = 1;
+    int landings_ = 0;
+    std::int64_t nextStartMs_ = 0;
+    bool over_ = false;
+};
+
+std::vector<std::string> DistinctQuestions(const GameState& state) {
+    std::vector<std::string> questions;
+    for (std::int16_t item = 0; item < state.QuestionCount; ++item) {
+        const std::string& q = state.Questions[static_cast<std::size_t>(item)];
+        if (std::find(questions.begin(), questions.end(), q) == questions.end()) {
+            questions.push_back(q);
+        }
+    }
+    return questions;
+}
+
+ChildPlay::ChildPlay(const ChildModel& model, const GameState& state, Draw draw, std::uint32_t seed)
+    : model_(model), state_(state), draw_(draw), questions_(DistinctQuestions(state)),
+      child_(model, questions_, state.ProblemSet, seed), schedule_(model, state.ProblemSet, seed),
+      landingChance_(StreamOf(seed, state.ProblemSet, Stream::Landings)),
+      platform_(StreamOf(seed, state.ProblemSet, Stream::Questions)()),
+      oracle_(child_, factOfItem_, now_), bound_(child_, factOfItem_, now_) {
+    // A question that a set holds twice is still one fact to the child and to the record.
+    for (std::int16_t item = 0; item < state.QuestionCount; ++item) {
+        const auto found = std::find(questions_.begin(), questions_.end(),
+                                     state.Questions[static_cast<std::size_t>(item)]);
+        factOfItem_.push_back(static_cast<std::size_t>(found - questions_.begin()));
+    }
+    switch (draw) {
+    case Draw::Uniform:
+        break;
+    case Draw::Drill:
+    case Draw::Class:
+        chooser_ = &drill_;
+        break;
+    case Draw::Oracle:
+        chooser_ = &oracle_;
+        break;
+    case Draw::Bound:
+        chooser_ = &bound_;
+        break;
+    }
+    nextStartMs_ = schedule_.nextStartMs();
+}
+
+std::array<std::size_t, 2> ChildPlay::drawPair() {
+    std::array<std::size_t, 2> drawn{};
+    for (std::size_t& item : drawn) {
+        item =
+            static_cast<std::size_t>(chooser_ != nullptr ? chooser_->Choose(state_, platform_)
+                                                         : platform_.Random(state_.QuestionCount));
+    }
+    return drawn;
+}
+
+void ChildPlay::playGame(const ChildPrior* classPrior) {
+    now_ = nextStartMs_;
+    const int game = game_;
+    if (game == 1 && child_.mastered(now_)) {
+        run_.landingsToMastery = 0;
+    }
+    for (std::size_t r = 0; r < kReportedGames.size(); ++r) {
+        if (game == kReportedGames[r]) {
+            run_.meanMissAtGame[r] = child_.meanMissChance(now_);
+        }
+    }
+    // Every figure is known once the child is there and the last game reported has begun.
+    if (run_.landingsToMastery && game > kReportedGames.back()) {
+        over_ = true;
+        return;
+    }
+    const bool drilling = draw_ == Draw::Drill || draw_ == Draw::Class;
+    if (drilling) {
+        if (game == 1) {
+            // A child new to the game: nothing recorded yet.
+            drill_.prepare(state_, {}, now_, classPrior);
+        } else {
+            // The drill has noted every meeting since: the same as reading the record anew.
+            drill_.resume(now_, classPrior);
+        }
+        for (std::size_t f = 0; f < questions_.size(); ++f) {
+            if (child_.facts()[f].met()) {
+                // The drill heard of every meeting the child had, so it has a reading.
+                const double read = drill_.estimatedMiss(questions_[f], now_).value();
+                run_.calibrationErrorSum += std::abs(read - child_.facts()[f].missChance(now_));
+                ++run_.calibrationReadings;
+            }
+        }
+    }
+    bound_.newGame();
+    std::uniform_real_distribution<double> unit(0, 1);
+    // The game deals the preview pair one pair ahead: the drill draws each pair before the
+    // landing before it is heard. The oracle and the bound draw as the pair falls.
+    std::vector<std::array<std::size_t, 2>> ahead;
+    if (drilling) {
+        ahead.push_back(drawPair());
+        ahead.push_back(drawPair());
+    }
+    for (int landing = 0; landing < model_.landingsPerGame; ++landing) {
+        now_ += kLandingGapMs;
+        std::array<std::size_t, 2> drawn{};
+        if (drilling) {
+            drawn = ahead.front();
+            ahead.erase(ahead.begin());
+        } else {
+            drawn = drawPair();
+        }
+        std::array<LandedTadpole, 2> pair;
+        for (std::size_t t = 0; t < pair.size(); ++t) {
+            // Both drawn whether needed or not, to keep the landings' luck in step across
+            // the draws.
+            const double motherDraw = unit(landingChance_);
+            const double missDraw = unit(landingChance_);
+            pair[t].question = state_.Questions[drawn[t]];
+            pair[t].answer = state_.Answers[drawn[t]];
+            if (motherDraw >= model_.motherWaits) {
+                continue;
+            }
+            const bool missed = child_.facts()[factOfItem_[drawn[t]]].meet(now_, missDraw);
+            pair[t].outcome = missed ? FactOutcome::Missed : FactOutcome::Met;
+        }
+        if (drilling) {
+            drill_.noteLanding(pair, now_);
+            ahead.push_back(drawPair());
+        }
+        ++landings_;
+        if (!run_.landingsToMastery && child_.mastered(now_)) {
+            run_.landingsToMastery = landings_;
+        }
+    }
+    ++game_;
+    over_ = game_ > model_.games;
+    if (!over_) {
+        nextStartMs_ = schedule_.nextStartMs();
+    }
+}
 
 } // namespace
 
@@ -133,93 +354,50 @@ std::int64_t GameSchedule::nextStartMs() {
 }
 
 ChildRun PlayChild(const ChildModel& model, const GameState& state, Draw draw, std::uint32_t seed) {
-    const auto items = static_cast<std::size_t>(std::max<std::int16_t>(0, state.QuestionCount));
-    // A question that a set holds twice is still one fact to the child and to the record.
-    std::vector<std::string> questions;
-    std::vector<std::size_t> factOfItem;
-    for (std::size_t item = 0; item < items; ++item) {
-        const auto found = std::find(questions.begin(), questions.end(), state.Questions[item]);
-        factOfItem.push_back(static_cast<std::size_t>(found - questions.begin()));
-        if (found == questions.end()) {
-            questions.push_back(state.Questions[item]);
-        }
+    ChildPlay play(model, state, draw, seed);
+    while (!play.over()) {
+        play.playGame();
     }
-    SimulatedChild child(model, questions, state.ProblemSet, seed);
-    GameSchedule schedule(model, state.ProblemSet, seed);
-    std::mt19937 landingChance = StreamOf(seed, state.ProblemSet, Stream::Landings);
-    std::uniform_real_distribution<double> unit(0, 1);
-    testing::VirtualPlatform platform(StreamOf(seed, state.ProblemSet, Stream::Questions)());
+    return play.run();
+}
 
-    std::int64_t now = 0;
-    WeightedChooser drill;
-    OracleChooser oracle(child, factOfItem, now);
-    QuestionChooser* chooser = draw == Draw::Drill    ? static_cast<QuestionChooser*>(&drill)
-                               : draw == Draw::Oracle ? &oracle
-                                                      : nullptr;
-    ChildRun run;
-    int landings = 0;
-    for (int game = 1; game <= model.games; ++game) {
-        now = schedule.nextStartMs();
-        if (game == 1 && child.mastered(now)) {
-            run.landingsToMastery = 0;
-        }
-        for (std::size_t r = 0; r < kReportedGames.size(); ++r) {
-            if (game == kReportedGames[r]) {
-                run.meanMissAtGame[r] = child.meanMissChance(now);
+std::vector<ChildRun> PlayClass(const ChildModel& model, const GameState& state,
+                                const std::vector<std::uint32_t>& seeds) {
+    std::vector<std::unique_ptr<ChildPlay>> plays;
+    for (const std::uint32_t seed : seeds) {
+        plays.push_back(std::make_unique<ChildPlay>(model, state, Draw::Class, seed));
+    }
+    ChildPrior classPrior;
+    std::int64_t classPriorDay = -1;
+    for (;;) {
+        ChildPlay* next = nullptr;
+        for (const auto& play : plays) {
+            if (!play->over() && (next == nullptr || play->nextStartMs() < next->nextStartMs())) {
+                next = play.get();
             }
         }
-        // Every figure is known once the child is there and the last game reported has begun.
-        if (run.landingsToMastery && game > kReportedGames.back()) {
+        if (next == nullptr) {
             break;
         }
-        if (draw == Draw::Drill) {
-            if (game == 1) {
-                drill.prepare(state, {}, now); // a child new to the game: nothing recorded yet
-            } else {
-                // The drill has noted every meeting since: the same as reading the record anew.
-                drill.resume(now);
-            }
-            for (std::size_t f = 0; f < questions.size(); ++f) {
-                if (child.facts()[f].met()) {
-                    // The drill heard of every meeting the child had, so it has a reading.
-                    const double read = drill.estimatedMiss(questions[f], now).value();
-                    run.calibrationErrorSum += std::abs(read - child.facts()[f].missChance(now));
-                    ++run.calibrationReadings;
+        const std::int64_t day = next->nextStartMs() / kDayMs;
+        if (day != classPriorDay) {
+            std::vector<const FactEstimate*> met;
+            for (const auto& play : plays) {
+                for (const auto& [question, estimate] : play->drill().estimates()) {
+                    met.push_back(&estimate);
                 }
             }
+            const ChildPrior before = classPrior;
+            classPrior = PooledClassPrior(met, before.empty() ? nullptr : &before);
+            classPriorDay = day;
         }
-        for (int landing = 0; landing < model.landingsPerGame; ++landing) {
-            now += kLandingGapMs;
-            std::array<std::size_t, 2> drawn{};
-            for (std::size_t& item : drawn) {
-                item = static_cast<std::size_t>(chooser != nullptr
-                                                    ? chooser->Choose(state, platform)
-                                                    : platform.Random(state.QuestionCount));
-            }
-            std::array<LandedTadpole, 2> pair;
-            for (std::size_t t = 0; t < pair.size(); ++t) {
-                // Both drawn whether needed or not, to keep the landings' luck in step across
-                // the draws.
-                const double motherDraw = unit(landingChance);
-                const double missDraw = unit(landingChance);
-                pair[t].question = state.Questions[drawn[t]];
-                pair[t].answer = state.Answers[drawn[t]];
-                if (motherDraw >= model.motherWaits) {
-                    continue;
-                }
-                const bool missed = child.facts()[factOfItem[drawn[t]]].meet(now, missDraw);
-                pair[t].outcome = missed ? FactOutcome::Missed : FactOutcome::Met;
-            }
-            if (draw == Draw::Drill) {
-                drill.noteLanding(pair, now);
-            }
-            ++landings;
-            if (!run.landingsToMastery && child.mastered(now)) {
-                run.landingsToMastery = landings;
-            }
-        }
+        next->playGame(&classPrior);
     }
-    return run;
+    std::vector<ChildRun> runs;
+    for (const auto& play : plays) {
+        runs.push_back(play->run());
+    }
+    return runs;
 }
 
 } // namespace pondwise::bench

@@ -85,8 +85,12 @@ class GameSchedule {
 
 enum class Draw {
     Uniform, // every item alike, as a game without a chooser
-    Drill,   // the weak-facts drill, as the practice record feeds it
+    Drill,   // the weak-facts drill, as the practice record feeds it, each pair drawn a pair
+             // ahead as the game deals it
     Oracle,  // by the child's true chance of a miss, which no program can know
+    Bound,   // greedily by the child's true state: a fact above the bar, the most missed first,
+             // never one of the last three drawn
+    Class,   // the drill, reading the records of the children playing beside this one
 };
 
 struct ChildRun {
@@ -103,5 +107,11 @@ struct ChildRun {
 // mastery and the last reported game are behind them: the games after tell nothing more, and
 // the drill's calibration is judged over the games where its estimates decide something.
 ChildRun PlayChild(const ChildModel& model, const GameState& state, Draw draw, std::uint32_t seed);
+
+// The children `seeds` playing side by side, each on its own days, each drill reading at a game's
+// start what the class is like from every child's record so far (as a classroom machine reads
+// the class's records), the class's prior worked out once a day.
+std::vector<ChildRun> PlayClass(const ChildModel& model, const GameState& state,
+                                const std::vector<std::uint32_t>& seeds);
 
 } // namespace pondwise::bench

@@ -1,10 +1,12 @@
 // How long one child's drill takes to read at a game's start when the class's record is on its
 // server: a year's class (40 children, 200 games of 25 landings each) on a private server
 // (with_private_postgres.sh), one child's record read through a classroom machine's record and
-// the drill's weights prepared from it. Prints figures; judges nothing.
+// the drill prepared from it, and what the class is like read as the drill reads it beside the
+// game (the whole class at once). Prints figures; judges nothing.
 //
 //   tests/server/with_private_postgres.sh -- build/dev/bench/server/bench_class_drill_read
 
+#include "ClassPrior.h"
 #include "ClassRecord.h"
 #include "ClassService.h"
 #include "Game.h"
@@ -96,6 +98,7 @@ int main() {
     std::vector<double> firstReads;
     std::vector<double> keptReads;
     std::vector<double> prepares;
+    std::vector<double> classReads;
     std::size_t meetingsRead = 0;
     for (int run = 0; run < kRuns; ++run) {
         char folder[] = "/tmp/bench-class-drill.XXXXXX";
@@ -121,6 +124,10 @@ int main() {
             WeightedChooser chooser;
             chooser.prepare(game.state, meetings, 1700000000000 + (kGames + 1) * 86400000LL);
             prepares.push_back(MsSince(start));
+            // What the class is like, read beside the game rather than at its start.
+            start = std::chrono::steady_clock::now();
+            (void)ReadClassPrior(record, child, kSet);
+            classReads.push_back(MsSince(start));
             meetingsRead = 0;
             for (const FactMeetings& fact : meetings) {
                 meetingsRead += fact.oldestFirst.size();
@@ -129,8 +136,10 @@ int main() {
         std::filesystem::remove_all(folder);
     }
     std::printf("drill_read children=%d landings=%d child_landings=%d child_meetings=%zu "
-                "first_read_ms=%.1f kept_read_ms=%.1f prepare_ms=%.1f class_mb=%.1f\n",
+                "first_read_ms=%.1f kept_read_ms=%.1f prepare_ms=%.1f class_prior_ms=%.1f "
+                "class_mb=%.1f\n",
                 kChildren, kChildren * kGames * kLandings, kGames * kLandings, meetingsRead,
-                Median(firstReads), Median(keptReads), Median(prepares), ClassMegabytes());
+                Median(firstReads), Median(keptReads), Median(prepares), Median(classReads),
+                ClassMegabytes());
     return 0;
 }

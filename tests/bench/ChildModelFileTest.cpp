@@ -61,6 +61,17 @@ TEST(ChildModelFile, TakesAWellFormedFile) {
     EXPECT_EQ(model->games, 400);
     EXPECT_EQ(model->children, 200);
     EXPECT_EQ(model->sets, (std::vector<int>{2, 4}));
+    EXPECT_EQ(model->classmates, 0) << "a child plays alone unless the file names classmates";
+}
+
+// A class beside each child is named by choice, once, as a whole number.
+TEST(ChildModelFile, TakesClassmatesByChoice) {
+    std::vector<std::string> lines = kGoodLines;
+    lines.emplace_back("classmates = 30");
+    const auto parsed = ParseChildModel(Joined(lines), kProblemSetCount);
+    const ChildModel* model = std::get_if<ChildModel>(&parsed);
+    ASSERT_NE(model, nullptr) << std::get<ModelRefusal>(parsed).describe();
+    EXPECT_EQ(model->classmates, 30);
 }
 
 TEST(ChildModelFile, TakesWindowsLineEndsAndNoNewlineAtTheEnd) {
@@ -118,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"MissingKey", 11, std::nullopt, "games", 0},
         Refused{"MissingLastKey", 13, std::nullopt, "sets", 0},
         Refused{"UnknownKey", 14, "speed = 3", "speed", 14},
+        Refused{"NoClassmates", 14, "classmates = 0", "classmates", 14},
+        Refused{"PartOfAClassmate", 14, "classmates = 2.5", "classmates", 14},
         Refused{"MisspeltKey", 7, "mother_wait = 0.6", "mother_wait", 7},
         Refused{"KeyGivenTwice", 14, "learn = 0.4 0.5", "learn", 14},
         Refused{"LineWithoutEquals", 9, "games_per_day 2", "games_per_day", 9},

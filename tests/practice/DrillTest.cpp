@@ -1,4 +1,5 @@
 #include "Bot.h"
+#include "ClassPrior.h"
 #include "MemoryModel.h"
 #include "PracticeSession.h"
 #include "TempFolder.h"
@@ -107,22 +108,6 @@ TEST(MemoryModelTest, StatesOfAFact) {
     EXPECT_EQ(StateOf(EstimateOf(Met("1+3", {})), kNow), FactState::NotYetSeen);
 }
 
-// No fact takes more than about a quarter of the draws, however weak, while the others are known.
-TEST(DrillTest, AWeakFactNeverFillsTheBoard) {
-    for (const std::size_t facts : {2U, 3U, 9U, 36U, 45U}) {
-        std::vector<double> weights(facts, drill::kFloor);
-        weights[0] = 1.0;
-        CapShares(weights);
-        double total = 0;
-        for (const double w : weights) {
-            total += w;
-            EXPECT_GE(w, 0.0);
-        }
-        EXPECT_LE(weights[0] / total, drill::kLargestShare + 1e-9) << facts << " facts";
-        EXPECT_GT(weights[0], 0.0);
-    }
-}
-
 GameState LoadedDemoSet() {
     testing::VirtualPlatform platform;
     Game game(platform);
@@ -130,44 +115,103 @@ GameState LoadedDemoSet() {
     return game.state;
 }
 
-// Seeded draws land on each item as often as its weight says, within five standard deviations.
-TEST(DrillTest, DrawsFollowTheWeights) {
+std::vector<std::pair<double, bool>> FoundOnDays(int firstDaysAgo, int lastDaysAgo) {
+    std::vector<std::pair<double, bool>> days;
+    for (int day = firstDaysAgo; day >= lastDaysAgo; --day) {
+        days.emplace_back(day, true);
+    }
+    return days;
+}
+
+// The demo set's nine facts, each with the history given, or learnt day after day until
+// yesterday when none is.
+std::vector<FactMeetings> DemoRecord(const GameState& state,
+                                     const std::map<std::string, FactMeetings>& given) {
+    std::vector<FactMeetings> record;
+    for (std::int16_t i = 0; i < state.QuestionCount; ++i) {
+        const std::string& q = state.Questions[static_cast<std::size_t>(i)];
+        const auto found = given.find(q);
+        if (found != given.end()) {
+            if (!found->second.oldestFirst.empty()) {
+                record.push_back(found->second);
+            }
+        } else {
+            record.push_back(Met(q.c_str(), FoundOnDays(12, 1)));
+        }
+    }
+    return record;
+}
+
+// Seeded draws from records a parent would recognise. Each draw takes the fact worth most now and
+// none of the last three drawn; a row names the fact it expects first (if one), and the share of
+// the draws a fact should have.
+TEST(DrillTest, EachDrawTakesTheFactWorthMostNow) {
     const GameState state = LoadedDemoSet();
     ASSERT_EQ(state.QuestionCount, 9);
-    WeightedChooser chooser;
-    chooser.prepare(state,
-                    {Met("1+1", {{0, false}}), Met("1+2", {{3, true}, {2, true}, {1, true}}),
-                     Met("1+3", {{3, true}, {2, true}, {1, true}}),
-                     Met("1+4", {{4, true}, {3, false}})},
-                    kNow);
-    const std::vector<double>& weights = chooser.weights();
-    double total = 0;
-    for (const double w : weights) {
-        total += w;
+    const std::vector<std::pair<double, bool>> missedThriceToday = {
+        {0.01, false}, {0.005, false}, {0, false}};
+    struct Row {
+        const char* name;
+        std::map<std::string, FactMeetings> given;
+        const char* drawnFirst; // nothing when any of several may be
+        const char* counted;
+        double leastShare;
+        double mostShare;
+    };
+    std::map<std::string, FactMeetings> struggling;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string& q = state.Questions[i];
+        struggling[q] = Met(q.c_str(), missedThriceToday);
     }
-    testing::VirtualPlatform platform(7);
-    constexpr int kDraws = 200000;
-    std::vector<int> drawn(9);
-    for (int i = 0; i < kDraws; ++i) {
-        const int r = chooser.Choose(state, platform);
-        ASSERT_GE(r, 0);
-        ASSERT_LT(r, 9);
-        ++drawn[static_cast<std::size_t>(r)];
+    for (std::size_t i = 6; i < 9; ++i) {
+        struggling[state.Questions[i]] = FactMeetings{state.Questions[i], {}}; // never met
     }
-    for (std::size_t i = 0; i < 9; ++i) {
-        const double p = weights[i] / total;
-        const double sigma = std::sqrt(kDraws * p * (1 - p));
-        EXPECT_NEAR(drawn[i], kDraws * p, 5 * sigma) << state.Questions[i];
+    const std::vector<Row> rows = {
+        // Found once today beside facts found day after day: the one most likely still above the
+        // bar comes first, and then at most one draw in four.
+        {"found once today", {{"1+5", Met("1+5", {{0, true}})}}, "1+5", "1+5", 0.24, 0.25},
+        // Missed today: drawn as often as the cap lets it, and never more.
+        {"missed today", {{"1+3", Met("1+3", missedThriceToday)}}, "1+3", "1+3", 0.24, 0.25},
+        // Learnt weeks ago and not met since: it has faded, and comes back before the others.
+        {"learnt long ago", {{"1+2", Met("1+2", FoundOnDays(68, 60))}}, "1+2", "1+2", 0.24, 0.25},
+        // Six facts missed again and again: the three never met wait.
+        {"many missed", struggling, nullptr, state.Questions[7].c_str(), 0.0, 0.0},
+        // Every fact learnt alike: each drawn in turn.
+        {"all learnt", {}, nullptr, "1+4", 0.05, 0.25},
+    };
+    for (const Row& row : rows) {
+        WeightedChooser chooser;
+        chooser.prepare(state, DemoRecord(state, row.given), kNow);
+        testing::VirtualPlatform platform(21);
+        constexpr int kDraws = 400;
+        std::vector<std::string> drawn;
+        for (int i = 0; i < kDraws; ++i) {
+            const int item = chooser.Choose(state, platform);
+            ASSERT_GE(item, 0) << row.name;
+            ASSERT_LT(item, 9) << row.name;
+            drawn.push_back(state.Questions[static_cast<std::size_t>(item)]);
+        }
+        if (row.drawnFirst != nullptr) {
+            EXPECT_EQ(drawn.front(), row.drawnFirst) << row.name;
+        }
+        // A fact just drawn waits for three draws.
+        for (std::size_t i = 1; i < drawn.size(); ++i) {
+            for (std::size_t back = 1; back <= drill::kWaitDraws && back <= i; ++back) {
+                EXPECT_NE(drawn[i], drawn[i - back]) << row.name << ", draw " << i;
+            }
+        }
+        const double share =
+            static_cast<double>(std::count(drawn.begin(), drawn.end(), row.counted)) / kDraws;
+        EXPECT_GE(share, row.leastShare) << row.name;
+        EXPECT_LE(share, row.mostShare) << row.name;
+        EXPECT_LE(share, drill::kLargestShare) << row.name;
     }
-    // The fact missed today comes more often than one found lately, and so does one not yet seen.
-    EXPECT_GT(drawn[0], 2 * drawn[1]);
-    EXPECT_GT(drawn[5], 2 * drawn[1]);
 }
 
 // New facts come in a few at a time: while many facts in play are mostly missed, the unseen ones
-// wait; once fewer are, an unseen fact is drawn about as often as a fact missed. Facts missed at a
-// single meeting days ago, and faded since towards where a fact begins, hold nothing back: one
-// miss is how most facts begin, not a child struggling.
+// are worth nothing yet; once fewer are, an unseen fact is worth about as much as a fact missed.
+// Facts missed at a single meeting days ago, and faded since towards where a fact begins, hold
+// nothing back: one miss is how most facts begin, not a child struggling.
 TEST(DrillTest, AnUnseenFactWaitsWhileManyAreMissed) {
     const GameState state = LoadedDemoSet();
     ASSERT_EQ(state.QuestionCount, 9);
@@ -187,61 +231,16 @@ TEST(DrillTest, AnUnseenFactWaitsWhileManyAreMissed) {
         }
         WeightedChooser chooser;
         chooser.prepare(state, record, kNow);
-        testing::VirtualPlatform platform(11);
-        int unseenDrawn = 0;
-        int missedDrawn = 0;
-        for (int i = 0; i < 20000; ++i) {
-            const int item = chooser.Choose(state, platform);
-            (item < row.missedFacts ? missedDrawn : unseenDrawn) += 1;
-        }
-        const double perUnseen = unseenDrawn / static_cast<double>(9 - row.missedFacts);
-        const double perMissed = missedDrawn / static_cast<double>(row.missedFacts);
+        const double unseen = chooser.worths()[8];
+        const double missed = chooser.worths()[0];
         if (row.unseenWait) {
-            EXPECT_LT(perUnseen, 0.1 * perMissed)
+            EXPECT_LT(unseen, 0.1 * missed)
                 << row.missedFacts << " facts missed " << row.eachMissed.size() << " times";
         } else {
-            EXPECT_GT(perUnseen, 0.5 * perMissed)
+            EXPECT_GT(unseen, 0.7 * missed)
                 << row.missedFacts << " facts missed " << row.eachMissed.size() << " times";
         }
     }
-}
-
-// The draws go where practice is still needed: facts found once today, which may or may not be
-// learnt, come more often beside one found day after day until yesterday than their estimated
-// chances of a miss alone would say.
-TEST(DrillTest, AFactSurelyLearntLeavesItsDrawsToOnesNotYet) {
-    const GameState state = LoadedDemoSet();
-    std::vector<std::pair<double, bool>> twelveDays;
-    for (int day = 12; day >= 1; --day) {
-        twelveDays.emplace_back(day, true);
-    }
-    std::vector<FactMeetings> record = {Met("1+1", twelveDays)};
-    for (const char* question : {"1+2", "1+3", "1+4", "1+5"}) {
-        record.push_back(Met(question, {{0, true}}));
-    }
-    WeightedChooser chooser;
-    chooser.prepare(state, record, kNow);
-    const auto byEstimate = [&](const char* question) {
-        return std::max(drill::kFloor, chooser.estimatedMiss(question, kNow).value());
-    };
-    const double estimateRatio = byEstimate("1+2") / byEstimate("1+1");
-    const double drawRatio = chooser.weights()[1] / chooser.weights()[0];
-    // Drawn by the estimate alone, the two ratios would be one.
-    EXPECT_GT(drawRatio, 1.5 * estimateRatio);
-}
-
-// A fact known a while ago and not met since comes back, more often than one found lately.
-TEST(DrillTest, AFactWhoseMemoryFadedComesBack) {
-    const GameState state = LoadedDemoSet();
-    std::vector<std::pair<double, bool>> lately;
-    std::vector<std::pair<double, bool>> longAgo;
-    for (int day = 8; day >= 1; --day) {
-        lately.emplace_back(day, true);
-        longAgo.emplace_back(day + 60, true);
-    }
-    WeightedChooser chooser;
-    chooser.prepare(state, {Met("1+1", lately), Met("1+2", longAgo)}, kNow);
-    EXPECT_GT(chooser.weights()[1], 2 * chooser.weights()[0]);
 }
 
 // A new game prepared from the record weighs the facts as the drill did, landing by landing.
@@ -262,27 +261,80 @@ TEST(DrillTest, ResumingIsReadingTheRecordAgain) {
     const FactMeetings two{"1+2", {{kNow, false}, {kNow + 10000, true}}};
     WeightedChooser read;
     read.prepare(state, {one, two}, nextGame);
-    ASSERT_EQ(kept.weights().size(), read.weights().size());
-    for (std::size_t i = 0; i < kept.weights().size(); ++i) {
-        EXPECT_NEAR(kept.weights()[i], read.weights()[i], 1e-12) << state.Questions[i];
+    ASSERT_EQ(kept.worths().size(), read.worths().size());
+    for (std::size_t i = 0; i < kept.worths().size(); ++i) {
+        EXPECT_NEAR(kept.worths()[i], read.worths()[i], 1e-12) << state.Questions[i];
     }
 }
 
-// A landing within the game weighs its facts at once: the fact found comes less often than before,
-// and less often than the fact missed at the same landing.
+// A landing within the game weighs its facts at once: the fact found is worth less than before,
+// and less than the fact missed at the same landing.
 TEST(DrillTest, AMissInTheGameWeighsAtOnce) {
     const GameState state = LoadedDemoSet();
     WeightedChooser chooser;
     chooser.prepare(state, {}, kNow);
-    const double unseen = chooser.weights()[5];
+    const double unseen = chooser.worths()[5];
     chooser.noteLanding({LandedTadpole{"1+5", "6", X}, LandedTadpole{"1+4", "5", M}}, kNow);
-    EXPECT_LT(chooser.weights()[3], 0.8 * unseen);
-    EXPECT_GT(chooser.weights()[4], 1.25 * chooser.weights()[3]);
+    EXPECT_LT(chooser.worths()[3], 0.9 * unseen);
+    EXPECT_GT(chooser.worths()[4], 1.1 * chooser.worths()[3]);
     chooser.noteLanding(
         {LandedTadpole{"1+6", "7", FactOutcome::NoMotherYet}, LandedTadpole{"1+4", "5", M}},
         kNow + 10000);
     // A landing with no mother waiting tells nothing about its fact.
-    EXPECT_DOUBLE_EQ(chooser.weights()[5], unseen);
+    EXPECT_DOUBLE_EQ(chooser.worths()[5], unseen);
+}
+
+// What the children beside a child are like: a child with no games starts from the class's prior,
+// and reads a new fact as the class's children found theirs, not as an even prior would.
+TEST(DrillTest, AChildWithNoGamesStartsFromTheClass) {
+    const GameState state = LoadedDemoSet();
+    // Two classmates who find every fact at once and keep it: a quick class.
+    std::vector<std::vector<FactMeetings>> quick;
+    std::vector<std::vector<FactMeetings>> slow;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<FactMeetings> quickFacts;
+        std::vector<FactMeetings> slowFacts;
+        for (std::int16_t i = 0; i < state.QuestionCount; ++i) {
+            const char* q = state.Questions[static_cast<std::size_t>(i)].c_str();
+            quickFacts.push_back(Met(q, {{20, true}, {15, true}, {10, true}, {5, true}}));
+            slowFacts.push_back(Met(q, {{20, false}, {15, false}, {10, false}, {5, false}}));
+        }
+        quick.push_back(quickFacts);
+        slow.push_back(slowFacts);
+    }
+    const ChildPrior quickPrior = ClassPriorOf(quick);
+    const ChildPrior slowPrior = ClassPriorOf(slow);
+    const FactEstimate unseen;
+    const double even = unseen.missChance(kNow, nullptr);
+    const double inQuick = unseen.missChance(kNow, &quickPrior);
+    const double inSlow = unseen.missChance(kNow, &slowPrior);
+    EXPECT_LT(inQuick, even - 0.1);
+    EXPECT_GT(inSlow, even + 0.1);
+    // The drill of a child with no games reads its facts with the class's prior.
+    WeightedChooser newcomer;
+    newcomer.prepare(state, {}, kNow, &quickPrior);
+    WeightedChooser alone;
+    alone.prepare(state, {}, kNow);
+    newcomer.noteLanding({LandedTadpole{"1+1", "2", M}, LandedTadpole{"1+2", "3", M}}, kNow);
+    alone.noteLanding({LandedTadpole{"1+1", "2", M}, LandedTadpole{"1+2", "3", M}}, kNow);
+    EXPECT_LT(newcomer.estimatedMiss("1+1", kNow).value(),
+              alone.estimatedMiss("1+1", kNow).value() - 0.05);
+    EXPECT_LT(newcomer.worths()[0], alone.worths()[0]);
+    // A class whose children met nothing has no prior to give.
+    TempFolder folder;
+    PracticeStore store(folder.path() / "practice.sqlite3");
+    ASSERT_TRUE(store.open());
+    const std::int64_t sister = *store.addChild("妹妹");
+    EXPECT_FALSE(ReadClassPrior(store, kFirstChild, 1).has_value());
+    const auto game = store.addGame(1, 0, kNow - kDay, sister);
+    for (int i = 0; i < 4; ++i) {
+        store.addLanding(*game, {LandedTadpole{"1+1", "2", M}, LandedTadpole{"1+2", "3", M}}, 0,
+                         kNow - kDay + i * 10000);
+    }
+    const std::optional<ChildPrior> fromSister = ReadClassPrior(store, kFirstChild, 1);
+    ASSERT_TRUE(fromSister.has_value());
+    EXPECT_LT(unseen.missChance(kNow, &*fromSister), even);
+    EXPECT_FALSE(ReadClassPrior(store, sister, 1).has_value()) << "her own games are not a class";
 }
 
 // A set other than the one prepared is drawn as always: one draw of the count.
@@ -353,9 +405,8 @@ TEST(DrillTest, TheDrillOffOrNoRecordLeavesTheGamesAsTheyWere) {
     EXPECT_NE(drilled.calls, bare.calls);
 }
 
-// The drill is the chosen child's: another child's misses never weigh in, and the first pair of a
-// game is already drawn with the weights.
-TEST(DrillTest, TheWeightsAreTheGameChildsOwn) {
+// The drill is the chosen child's: another child's misses are never taken for theirs.
+TEST(DrillTest, TheWorthsAreTheGameChildsOwn) {
     TempFolder folder;
     const auto file = folder.path() / "practice.sqlite3";
     std::int64_t sister = 0;
@@ -375,21 +426,61 @@ TEST(DrillTest, TheWeightsAreTheGameChildsOwn) {
     PracticeSession session(recorder, game, [] { return kNow; });
     game.setLandingObserver(&session);
     ASSERT_TRUE(session.setWeakDrill(true));
-    // The draws of the first pair: the top of the chance lands on the last items, the weak ones
-    // for her and plain ones for the first child.
-    platform.scriptedDraws = {WeightedChooser::kSteps - 1, WeightedChooser::kSteps - 1};
     game.chooseProblemSet(1);
     EXPECT_TRUE(session.drilling());
-    const std::vector<double> first = session.chooser().weights();
+    const std::vector<double> first = session.chooser().worths();
     for (const double w : first) {
         EXPECT_DOUBLE_EQ(w, first[0]);
     }
+    EXPECT_FALSE(session.chooser().estimatedMiss("1+9", kNow).has_value());
     ASSERT_TRUE(session.chooseChild(sister));
     ASSERT_TRUE(session.setWeakDrill(true));
     game.chooseProblemSet(1);
-    const std::vector<double>& hers = session.chooser().weights();
-    EXPECT_GT(hers[8], 1.2 * first[8]);
-    EXPECT_GT(hers[7], 1.2 * first[7]);
+    const std::vector<double>& hers = session.chooser().worths();
+    EXPECT_NE(hers[8], hers[0]);
+    EXPECT_GT(session.chooser().estimatedMiss("1+9", kNow).value(), 0.5);
+    EXPECT_FALSE(session.chooser().estimatedMiss("1+1", kNow).has_value());
+    recorder.waitUntilWritten();
+}
+
+// What the other children of the record are like is read off the game's start, and a drill
+// that started before it was read takes it in at the next landing: a child new to the record
+// then reads a fact found once as the sister's facts went, not as an even prior has it.
+TEST(DrillTest, ANewChildsDrillTakesInTheClassOnceRead) {
+    TempFolder folder;
+    const auto file = folder.path() / "practice.sqlite3";
+    std::int64_t brother = 0;
+    {
+        PracticeStore store(file);
+        ASSERT_TRUE(store.open());
+        brother = *store.addChild("弟弟");
+        for (int day = 30; day >= 1; --day) {
+            const auto played = store.addGame(1, 0, kNow - day * kDay, kFirstChild);
+            for (int i = 0; i < 9; ++i) {
+                const std::string q = "1+" + std::to_string(i + 1);
+                const std::string a = std::to_string(i + 2);
+                store.addLanding(*played, {LandedTadpole{q, a, M}, LandedTadpole{q, a, M}}, 0,
+                                 kNow - day * kDay + i * 10000);
+            }
+        }
+    }
+    testing::VirtualPlatform platform(3);
+    Game game(platform);
+    PracticeRecorder recorder(file);
+    PracticeSession session(recorder, game, [] { return kNow; });
+    game.setLandingObserver(&session);
+    ASSERT_TRUE(session.chooseChild(brother));
+    ASSERT_TRUE(session.setWeakDrill(true));
+    game.chooseProblemSet(1);
+    session.waitForClassPriors();
+    const std::array<LandedTadpole, 2> found = {LandedTadpole{"1+1", "2", M},
+                                                LandedTadpole{"1+2", "3", M}};
+    session.PairLanded(found, 0);
+    WeightedChooser alone;
+    alone.prepare(game.state, {}, kNow);
+    alone.noteLanding(found, kNow);
+    EXPECT_LT(session.chooser().estimatedMiss("1+1", kNow).value(),
+              alone.estimatedMiss("1+1", kNow).value() - 0.05);
     recorder.waitUntilWritten();
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -108,14 +109,20 @@ class ReportWindowTest : public QObject {
         QCOMPARE(CellOf(window, 9, 2)->text(), QString());
         QCOMPARE(CellOf(window, 9, 2)->flags(), Qt::NoItemFlags);
 
-        const QString counts = QStringLiteral("2+5：找到妈妈 1 次，错过妈妈 2 次，还没有妈妈 0 次");
+        const QString counts = QStringLiteral("2+5：找到妈妈 1 次，错过妈妈 2 次");
         QVERIFY(CellOf(window, 2, 5)->toolTip().startsWith(counts + QLatin1Char('\n')));
         QVERIFY(CellOf(window, 2, 5)->toolTip().contains(QStringLiteral("现在找到妈妈的机会约 ")));
+        QVERIFY(CellOf(window, 2, 5)->toolTip().endsWith(QStringLiteral("（今天）")));
         window.grid()->setCurrentItem(CellOf(window, 2, 5));
         QCOMPARE(window.details()->text(), CellOf(window, 2, 5)->toolTip());
-        // A fact never met has its counts alone.
+        // A fact never met has its counts alone; a landing with no mother waiting is no count.
         QCOMPARE(CellOf(window, 9, 1)->toolTip(),
-                 QStringLiteral("9+1：找到妈妈 0 次，错过妈妈 0 次，还没有妈妈 3 次"));
+                 QStringLiteral("9+1：找到妈妈 0 次，错过妈妈 0 次"));
+        // Choosing a fact shows its longer details without squeezing the grid into a scrollbar.
+        window.grid()->setCurrentItem(CellOf(window, 1, 6));
+        QCoreApplication::processEvents();
+        QVERIFY(!window.grid()->verticalScrollBar()->isVisible());
+        QVERIFY(!window.grid()->horizontalScrollBar()->isVisible());
     }
 
     // The colours a parent reads by, as the README gives them: green for a fact known, blue for
@@ -163,6 +170,18 @@ class ReportWindowTest : public QObject {
             return false;
         };
         QVERIFY(legendSays(QStringLiteral("该复习了")));
+        // The bar the states are measured by is written beside them, and a fact due for review
+        // says how it stands against it, when it was last met and how long ago.
+        QVERIFY(legendSays(QStringLiteral("（找到妈妈的机会在 90% 以上算已掌握）")));
+        const QString due = CellOf(window, 5, 3)->toolTip();
+        const QDateTime lastMet = QDateTime::fromMSecsSinceEpoch(now - 40 * kDay);
+        QVERIFY2(due.contains(QStringLiteral("上次见到：%1（40 天前）")
+                                  .arg(lastMet.toString(QStringLiteral("yyyy年M月d日 HH:mm")))),
+                 qPrintable(due));
+        QVERIFY(due.endsWith(QStringLiteral("\n上次练过后在 90% 以上，现在低于 90%：该复习了")));
+        QVERIFY(!CellOf(window, 3, 4)->toolTip().contains(QStringLiteral("90%")));
+        // Among the facts that most need practice: the one missed, and the one due for review.
+        QCOMPARE(window.toPractise()->text(), QStringLiteral("2+5\n5+3"));
 
         // Back to Chinese whatever happens here: the tests after this one read Chinese.
         const auto backToChinese = qScopeGuard([] { ShowLanguage(Language::chinese()); });
@@ -171,7 +190,17 @@ class ReportWindowTest : public QObject {
         QTRY_COMPARE(window.knowledge()->text(),
                      QStringLiteral("Known 1 / 45 (due for review 1, weak 1, not yet seen 42)"));
         QVERIFY(legendSays(QStringLiteral("Due for review")));
-        QVERIFY(CellOf(window, 5, 3)->toolTip().contains(QStringLiteral("last met")));
+        QVERIFY(legendSays(QStringLiteral("(known: a 90% chance or more of finding its mother)")));
+        // The date in English whatever the system's locale (the tests run under C), and the days
+        // since beside it.
+        const QString dueInEnglish = CellOf(window, 5, 3)->toolTip();
+        QVERIFY2(dueInEnglish.contains(
+                     QStringLiteral("last met: %1 (40 days ago)")
+                         .arg(QLocale(QLocale::English)
+                                  .toString(lastMet, QStringLiteral("d MMM yyyy HH:mm")))),
+                 qPrintable(dueInEnglish));
+        QVERIFY(dueInEnglish.endsWith(
+            QStringLiteral("Above 90% after the last practice, below 90% now: due for review")));
         ShowLanguage(Language::chinese());
         QTRY_VERIFY(legendSays(QStringLiteral("该复习了")));
     }

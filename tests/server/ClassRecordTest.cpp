@@ -209,6 +209,11 @@ TEST_F(ClassRecordTest, AGameReachesTheServerOnceAndCountsOnce) {
     EXPECT_EQ(other->gameCount(ann_), 1);
     EXPECT_EQ(other->lastGames(2, 30, ann_).size(), 1u);
     EXPECT_EQ(other->lastGames(2, 30, ann_).front().score, 40);
+    // What Bo's drill reads of the class: Ann's facts, read with the whole class at once.
+    const auto others = other->othersFactMeetings(bo_, 2);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others.front().size(), meetings.size());
+    EXPECT_TRUE(other->othersFactMeetings(ann_, 2).empty()) << "Bo has met nothing";
 }
 
 TEST_F(ClassRecordTest, AGamePlayedOfflineCountsAtOnceAndIsSentLater) {
