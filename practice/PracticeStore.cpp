@@ -1,5 +1,6 @@
 #include "PracticeStore.h"
 
+#include "RecordLock.h"
 #include "RecordSchema.h"
 #include "SqliteStatement.h"
 
@@ -33,6 +34,10 @@ RecordProblem ProblemOf(int code, int systemError) {
     }
     return RecordProblem::Other;
 }
+
+// How long a program waits for another one checking the record: a full check of a big record
+// with a log left beside it takes a second or two.
+constexpr int kLockWaitMs = 5000;
 
 bool IsBusy(int code) {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
@@ -95,7 +100,7 @@ bool PracticeStore::open(int waitMs, RecordCheck check) {
     // second program opening it then is told "locked" at once: try again for a while.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (openOnce(check)) {
+        if (openOnce(check, waitMs)) {
             return true;
         }
         if (!lockedByAnother_ || std::chrono::steady_clock::now() >= giveUp) {
@@ -105,7 +110,7 @@ bool PracticeStore::open(int waitMs, RecordCheck check) {
     }
 }
 
-bool PracticeStore::openOnce(RecordCheck check) {
+bool PracticeStore::openOnce(RecordCheck check, int waitMs) {
     lockedByAnother_ = false;
     failedWith_ = 0;
     problem_.clear();
@@ -120,6 +125,14 @@ bool PracticeStore::openOnce(RecordCheck check) {
     }
     opened_ = ResolveRecordFolder(file_);
     network_ = onNetwork_(opened_.parent_path());
+    // Held until the record is open: another copy of the game starting now waits, and never
+    // judges this one's files while they are being looked at, moved or made.
+    const RecordLock lock(opened_, std::max(waitMs, kLockWaitMs));
+    if (!lock.held()) {
+        lockedByAnother_ = true;
+        return failWith(RecordProblem::Other,
+                        "another program kept " + file_.string() + " locked while it checked it");
+    }
     if (!isOpenable()) {
         return false;
     }
@@ -149,7 +162,9 @@ bool PracticeStore::openOnce(RecordCheck check) {
                                                                   : MoveLogAside(opened_, why);
         if (!movedAside_) {
             failWith(RecordProblem::Damaged, why);
-            return judged.verdict == RecordJudgement::PutLogAside && openForReading();
+            // Read without the log that could not be set aside: it is never read into what the
+            // report shows either.
+            return judged.verdict == RecordJudgement::PutLogAside && openForReading(false);
         }
         asideReason_ = judged.reason;
         break;
@@ -262,7 +277,7 @@ bool PracticeStore::chooseJournal() {
     return true;
 }
 
-bool PracticeStore::openForReading() {
+bool PracticeStore::openForReading(bool throughLog) {
     struct stat status {};
     if (::stat(opened_.c_str(), &status) != 0 || status.st_size == 0) {
         return false; // nothing there to show
@@ -272,7 +287,11 @@ bool PracticeStore::openForReading() {
     // Through SQLite's locks first: reading never writes the record, and a log that could not
     // be checked (no room for the copy) is only read. Where even that cannot be (no index file
     // beside the record, and no right to make one), the file as it is on disk.
-    for (const std::string& name : {opened_.string(), UnchangingFileUri(opened_)}) {
+    std::vector<std::string> names{UnchangingFileUri(opened_)};
+    if (throughLog) {
+        names.insert(names.begin(), opened_.string());
+    }
+    for (const std::string& name : names) {
         const int flags =
             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
         if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

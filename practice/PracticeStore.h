@@ -114,7 +114,7 @@ class PracticeStore : public RecordAccess {
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit) override;
 
   private:
-    bool openOnce(RecordCheck check);
+    bool openOnce(RecordCheck check, int waitMs);
     // Whether SQLite may open the file: no link, no folder or device in its place or its side
     // files'.
     bool isOpenable();
@@ -122,8 +122,9 @@ class PracticeStore : public RecordAccess {
     bool prepareSchema();
     // The log or journal that suits the record's folder.
     bool chooseJournal();
-    // Opens what can be read of a record that cannot be written, keeping the reason.
-    bool openForReading();
+    // Opens what can be read of a record that cannot be written, keeping the reason; without
+    // `throughLog`, the file as it is on disk.
+    bool openForReading(bool throughLog = true);
     // Runs a statement that writes: whether it changed a row; a failure sets `problem()`.
     bool change(const char* sql, const std::function<void(SqliteStatement&)>& bind,
                 const std::string& what);
