@@ -483,6 +483,10 @@ Why: %1.</translation>
         <source>这台电脑还不知道班里有哪些孩子：连上班级服务器之后才能记下游戏。</source>
         <translation>This computer does not know the class&apos;s children yet: games are kept once it has reached the class&apos;s server.</translation>
     </message>
+    <message>
+        <source>练习记录旁的 %1 是一个符号链接或不是普通文件，游戏不会跟随它，只显示记录里已有的局</source>
+        <translation>%1 beside the practice record is a symbolic link or not a regular file; the game does not follow it and only shows the games already in the record</translation>
+    </message>
 </context>
 <context>
     <name>ReportWindow</name>

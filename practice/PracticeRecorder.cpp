@@ -168,6 +168,8 @@ void PracticeRecorder::countDropped() {
 void PracticeRecorder::noteOutcome(bool written, bool lost) {
     const RecordProblem now = written ? RecordProblem::None : problemNow();
     std::string detail = written ? std::string{} : problemDetail();
+    const std::filesystem::path problemFile =
+        written || shared_ ? std::filesystem::path{} : store_.problemFile();
     RecordProblem before{};
     bool firstCheck = false;
     {
@@ -177,6 +179,7 @@ void PracticeRecorder::noteOutcome(bool written, bool lost) {
         state_.checked = true;
         state_.problem = now;
         state_.detail = detail;
+        state_.problemFile = problemFile;
         if (!written && lost) {
             ++dropped_;
         }

@@ -26,6 +26,8 @@ struct RecordingState {
     RecordProblem problem = RecordProblem::None;
     // SQLite's words for it, for the error output: English, whatever the language shown.
     std::string detail;
+    // The file the problem is about, when it is not the record itself (a link beside it).
+    std::filesystem::path problemFile;
     // The record's file, as the game was given it.
     std::filesystem::path file;
     // Where the record, or a log that was not its own, was moved during this run, and why.

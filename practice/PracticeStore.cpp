@@ -116,6 +116,7 @@ bool PracticeStore::openOnce(RecordCheck check, int waitMs) {
     problem_.clear();
     problemKind_ = RecordProblem::None;
     movedAside_.reset();
+    problemFile_.clear();
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
     if (error) {
@@ -134,7 +135,8 @@ bool PracticeStore::openOnce(RecordCheck check, int waitMs) {
                         "another program kept " + file_.string() + " locked while it checked it");
     }
     if (!isOpenable()) {
-        return false;
+        // What the record holds is still shown, read from the file alone.
+        return problemKind_ == RecordProblem::OddSideFile && openForReading(false);
     }
     LetOwnerWriteSideFiles(opened_);
     const RecordJudgement judged = JudgeRecord(opened_, check == RecordCheck::Full);
@@ -187,6 +189,14 @@ bool PracticeStore::isOpenable() {
         struct stat status {};
         if (::lstat(file.c_str(), &status) != 0) {
             return true; // made anew
+        }
+        if (*suffix != '\0' && (S_ISLNK(status.st_mode) || !S_ISREG(status.st_mode))) {
+            problemFile_ = file;
+            return failWith(
+                RecordProblem::OddSideFile,
+                file.string() +
+                    (S_ISLNK(status.st_mode) ? " is a symbolic link" : " is not a regular file") +
+                    " beside the record; the record is only read");
         }
         if (S_ISLNK(status.st_mode)) {
             return failWith(RecordProblem::Link,

@@ -26,6 +26,9 @@ enum class RecordProblem {
     NewerVersion,
     // The record's name is a symbolic link, which is never followed out of the data folder.
     Link,
+    // One of the record's side files is a link, or no regular file: `problemFile()` names it.
+    // The record is shown as it is on disk, and nothing is written.
+    OddSideFile,
     // Something that is no regular file (a folder, a device) has the record's name.
     NotAFile,
     Other,
@@ -80,6 +83,8 @@ class PracticeStore : public RecordAccess {
         return movedAside_;
     }
     [[nodiscard]] AsideReason asideReason() const { return asideReason_; }
+    // The file the problem is about, when it is not the record itself.
+    [[nodiscard]] const std::filesystem::path& problemFile() const { return problemFile_; }
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
     // How long a write waits for another program holding the file before it gives up.
@@ -142,6 +147,7 @@ class PracticeStore : public RecordAccess {
     std::string problem_;
     RecordProblem problemKind_ = RecordProblem::None;
     std::optional<std::filesystem::path> movedAside_;
+    std::filesystem::path problemFile_;
     AsideReason asideReason_ = AsideReason::Damaged;
     bool lockedByAnother_ = false;
     int failedWith_ = 0;

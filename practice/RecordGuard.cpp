@@ -66,8 +66,7 @@ RecordJudgement Judged(const RecordLook& look, const std::string& message, int s
 // holds is read into it as well (nothing there when it cannot be), and with `whole` every index
 // is checked against its table, as a log replayed onto a file it does not fit leaves them apart.
 RecordJudgement LookThrough(const std::string& name, int flags, bool thorough, bool keepLogOnClose,
-                            std::optional<RecordContents>* contents = nullptr,
-                            bool whole = false) {
+                            std::optional<RecordContents>* contents = nullptr, bool whole = false) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     RecordLook look;
@@ -97,8 +96,8 @@ RecordJudgement LookThrough(const std::string& name, int flags, bool thorough, b
     }
     RecordJudgement judged = Judged(look, message, systemError);
     if (contents != nullptr && judged.verdict == RecordJudgement::Sound) {
-        *contents = look.identity == RecordIdentity::Empty ? RecordContents{}
-                                                           : ReadRecordContents(db);
+        *contents =
+            look.identity == RecordIdentity::Empty ? RecordContents{} : ReadRecordContents(db);
     }
     if (judged.verdict == RecordJudgement::Sound && keepLogOnClose) {
         // A sound record is closed as any other: the last connection empties its log.
@@ -136,15 +135,18 @@ RecordJudgement JudgeLeftLog(const std::filesystem::path& file, bool recordEmpty
         }
     }
     std::optional<RecordContents> after;
-    // The read through the log makes its index when there is none; what is kept aside, or read
-    // later, is what was there.
+    // The read through the log rebuilds the log's index from the log: the index found is kept
+    // out of its way under another name meanwhile, so that what is kept aside, or read later, is
+    // what was there. Nobody has the record open (its index's lock says so), and the folder's
+    // lock keeps every other copy of the game out.
     const std::filesystem::path index = WithSuffix(file, "-shm");
-    const bool indexWasThere =
-        std::filesystem::exists(std::filesystem::symlink_status(index));
+    const std::filesystem::path foundIndex = WithSuffix(file, "-shm.found");
+    const bool indexWasThere = ::rename(index.c_str(), foundIndex.c_str()) == 0;
     const RecordJudgement withLog =
         LookThrough(file.string(), SQLITE_OPEN_READONLY, thorough, false, &after, true);
-    if (!indexWasThere) {
-        ::unlink(index.c_str());
+    ::unlink(index.c_str());
+    if (indexWasThere) {
+        ::rename(foundIndex.c_str(), index.c_str());
     }
     if (withLog.verdict == RecordJudgement::Newer) {
         return withLog;

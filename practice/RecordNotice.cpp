@@ -5,7 +5,7 @@
 
 namespace pondwise {
 
-QString ProblemReason(RecordProblem problem) {
+QString ProblemReason(RecordProblem problem, const QString& file) {
     switch (problem) {
     case RecordProblem::ReadOnly:
         return QCoreApplication::translate("RecordNotice", "练习记录文件是只读的");
@@ -19,6 +19,11 @@ QString ProblemReason(RecordProblem problem) {
     case RecordProblem::Link:
         return QCoreApplication::translate("RecordNotice",
                                            "练习记录是一个符号链接，游戏不会跟随它");
+    case RecordProblem::OddSideFile:
+        return QCoreApplication::translate(
+                   "RecordNotice", "练习记录旁的 %1 是一个符号链接或不是普通文件，游戏不会跟随它，"
+                                   "只显示记录里已有的局")
+            .arg(file);
     case RecordProblem::NotAFile:
         return QCoreApplication::translate("RecordNotice", "练习记录的位置上不是一个文件");
     case RecordProblem::None:
@@ -88,16 +93,17 @@ QString RecordNotice(const RecordingState& recording, bool opened) {
         }
     }
     const QString where = QString::fromStdString(recording.file.string());
+    const QString sideFile = QString::fromStdString(recording.problemFile.filename().string());
     if (recording.movedAside) {
         lines << AsideNotice(recording);
     }
     if (!opened) {
         lines << QCoreApplication::translate(
                      "RecordNotice", "无法打开练习记录 %2，这次的游戏不会被记下。\n原因：%1。")
-                     .arg(ProblemReason(recording.problem), where);
+                     .arg(ProblemReason(recording.problem, sideFile), where);
     } else if (recording.problem != RecordProblem::None) {
         lines << QCoreApplication::translate("RecordNotice", "这次的游戏没有被记进 %2：%1。")
-                     .arg(ProblemReason(recording.problem), where);
+                     .arg(ProblemReason(recording.problem, sideFile), where);
     }
     return lines.join(QLatin1Char('\n')).trimmed();
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -43,6 +44,23 @@ inline void MakeRecord(const std::filesystem::path& file, int games) {
 inline int GamesIn(const std::filesystem::path& file) {
     PracticeStore store(file);
     return store.open() ? store.gameCount() : -1;
+}
+
+// SQLite's full check of the file as it is on disk: "ok", or what it found first.
+inline std::string IntegrityOf(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string answer = "cannot open";
+    if (sqlite3_open_v2(UnchangingFileUri(file).c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+        answer = sqlite3_step(check) == SQLITE_ROW
+                     ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                     : sqlite3_errmsg(db);
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return answer;
 }
 
 // One game of two landings, played by a recorder of its own as a run of the game plays it;
