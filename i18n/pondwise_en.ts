@@ -487,6 +487,30 @@ Why: %1.</translation>
         <source>练习记录旁的 %1 是一个符号链接或不是普通文件，游戏不会跟随它，只显示记录里已有的局</source>
         <translation>%1 beside the practice record is a symbolic link or not a regular file; the game does not follow it and only shows the games already in the record</translation>
     </message>
+    <message>
+        <source>M 月 d 日</source>
+        <translation>d MMMM</translation>
+    </message>
+    <message>
+        <source>练习记录的位置上是别的程序的文件</source>
+        <translation>Another program's file stood in the practice record's place</translation>
+    </message>
+    <message>
+        <source>练习记录损坏了</source>
+        <translation>The practice record was damaged</translation>
+    </message>
+    <message>
+        <source>已从 %1 的备份和能读出的记录中找回 %2 局中的 %3 局</source>
+        <translation>%3 of %2 games were recovered from the backup of %1 and what could still be read</translation>
+    </message>
+    <message>
+        <source>已从能读出的记录中找回 %1 局中的 %2 局</source>
+        <translation>%2 of %1 games were recovered from what could still be read</translation>
+    </message>
+    <message>
+        <source>%1：%2。原来的文件原样保存为 %3。</source>
+        <translation>%1: %2. The file as it was found is kept as %3.</translation>
+    </message>
 </context>
 <context>
     <name>ReportWindow</name>

@@ -232,10 +232,20 @@ bool PracticeRecorder::openStore() {
                             "record, to "
                           : "a damaged record was moved to ")
                   << store_.movedAside()->string() << "\n";
+        const Recovery& recovered = store_.recovery();
+        if (recovered.source != Recovery::Nothing) {
+            std::cerr << "pondwise: practice record: recovered " << recovered.games << " of "
+                      << recovered.gamesKnown << " games from "
+                      << (recovered.source == Recovery::BackupAndRows
+                              ? "the newest backup and the readable rows"
+                              : "the readable rows")
+                      << "\n";
+        }
         {
             const std::lock_guard lock(mutex_);
             state_.movedAside = store_.movedAside();
             state_.asideReason = store_.asideReason();
+            state_.recovery = store_.recovery();
         }
         stateChanged();
     }

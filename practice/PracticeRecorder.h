@@ -33,6 +33,8 @@ struct RecordingState {
     // Where the record, or a log that was not its own, was moved during this run, and why.
     std::optional<std::filesystem::path> movedAside;
     AsideReason asideReason = AsideReason::Damaged;
+    // What was recovered of a record moved aside.
+    Recovery recovery;
     // How the class's server stands, when the record is kept there.
     std::optional<SharedRecordState> shared;
 };

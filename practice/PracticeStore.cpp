@@ -116,6 +116,7 @@ bool PracticeStore::openOnce(RecordCheck check, int waitMs) {
     problem_.clear();
     problemKind_ = RecordProblem::None;
     movedAside_.reset();
+    recovery_ = Recovery{};
     problemFile_.clear();
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
@@ -169,6 +170,10 @@ bool PracticeStore::openOnce(RecordCheck check, int waitMs) {
             return judged.verdict == RecordJudgement::PutLogAside && openForReading(false);
         }
         asideReason_ = judged.reason;
+        if (judged.verdict == RecordJudgement::PutAside) {
+            // A new record from what can still be read of the old one, or from a backup.
+            recovery_ = RecoverRecord(*movedAside_, opened_, judged.reason == AsideReason::Damaged);
+        }
         break;
     }
     if (openFile() && prepareSchema()) {

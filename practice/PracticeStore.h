@@ -3,6 +3,7 @@
 #include "FilesystemKind.h"
 #include "RecordAccess.h"
 #include "RecordGuard.h"
+#include "RecordRecovery.h"
 
 #include <array>
 #include <cstdint>
@@ -83,6 +84,8 @@ class PracticeStore : public RecordAccess {
         return movedAside_;
     }
     [[nodiscard]] AsideReason asideReason() const { return asideReason_; }
+    // What was recovered into the new record from the file moved aside and the backups.
+    [[nodiscard]] const Recovery& recovery() const { return recovery_; }
     // The file the problem is about, when it is not the record itself.
     [[nodiscard]] const std::filesystem::path& problemFile() const { return problemFile_; }
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
@@ -148,6 +151,7 @@ class PracticeStore : public RecordAccess {
     RecordProblem problemKind_ = RecordProblem::None;
     std::optional<std::filesystem::path> movedAside_;
     std::filesystem::path problemFile_;
+    Recovery recovery_;
     AsideReason asideReason_ = AsideReason::Damaged;
     bool lockedByAnother_ = false;
     int failedWith_ = 0;

@@ -1,6 +1,7 @@
 #include "RecordNotice.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 
 namespace pondwise {
@@ -35,8 +36,40 @@ QString ProblemReason(RecordProblem problem, const QString& file) {
 
 namespace {
 
+// The day a backup was made, as a parent reads it ("1 月 3 日").
+QString BackupDay(std::int64_t madeAtMs) {
+    return QDateTime::fromMSecsSinceEpoch(madeAtMs).date().toString(
+        QCoreApplication::translate("RecordNotice", "M 月 d 日"));
+}
+
+// What was made of a record moved aside, when something could be recovered.
+QString RecoveredNotice(const RecordingState& recording, const QString& where) {
+    const Recovery& recovered = recording.recovery;
+    const QString start =
+        recording.asideReason == AsideReason::NotOurs
+            ? QCoreApplication::translate("RecordNotice", "练习记录的位置上是别的程序的文件")
+            : QCoreApplication::translate("RecordNotice", "练习记录损坏了");
+    QString what;
+    if (recovered.source == Recovery::BackupAndRows) {
+        what = QCoreApplication::translate("RecordNotice",
+                                           "已从 %1 的备份和能读出的记录中找回 %2 局中的 %3 局")
+                   .arg(BackupDay(recovered.backupMadeAtMs))
+                   .arg(recovered.gamesKnown)
+                   .arg(recovered.games);
+    } else {
+        what = QCoreApplication::translate("RecordNotice", "已从能读出的记录中找回 %1 局中的 %2 局")
+                   .arg(recovered.gamesKnown)
+                   .arg(recovered.games);
+    }
+    return QCoreApplication::translate("RecordNotice", "%1：%2。原来的文件原样保存为 %3。")
+        .arg(start, what, where);
+}
+
 QString AsideNotice(const RecordingState& recording) {
     const QString where = QString::fromStdString(recording.movedAside->string());
+    if (recording.recovery.source != Recovery::Nothing) {
+        return RecoveredNotice(recording, where);
+    }
     switch (recording.asideReason) {
     case AsideReason::ForeignLog:
         return QCoreApplication::translate(

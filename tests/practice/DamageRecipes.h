@@ -3,17 +3,46 @@
 // The kinds of damage a record meets (bytes overwritten, a file cut short, another program's
 // files beside it or in its place, a log left over from another time), made the same way for
 // every test of damaged records, and the race of two programs and the fuzzing seeds.
-#include "RecordFiles.h"
+// Free of any test framework: the window tests on Qt Test use them too. A recipe that cannot
+// be made throws, which fails the test that asked for it.
+#include "PracticeStore.h"
 #include "TempFolder.h"
 
+#include <array>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 
 namespace pondwise {
+
+inline void Require(bool made, const std::string& what) {
+    if (!made) {
+        throw std::runtime_error("a damaged record could not be made: " + what);
+    }
+}
+
+inline std::array<LandedTadpole, 2> SomePair(int i) {
+    return {LandedTadpole{"3+4", "7", i % 3 == 0 ? FactOutcome::Missed : FactOutcome::Met},
+            LandedTadpole{"2+" + std::to_string(i % 8 + 1), std::to_string(i % 8 + 3),
+                          FactOutcome::Met}};
+}
+
+// A record of `games` games of ten landings each, closed: one file.
+inline void MakeRecord(const std::filesystem::path& file, int games) {
+    PracticeStore store(file);
+    Require(store.open(), store.problem());
+    for (int g = 0; g < games; ++g) {
+        const auto game = store.addGame(2, 0, 1000000 + g * 100000);
+        Require(game.has_value(), store.problem());
+        for (int l = 0; l < 10; ++l) {
+            store.addLanding(*game, SomePair(l), l * 30, 1000000 + g * 100000 + l * 1000);
+        }
+        store.finishGame(*game, 300, 1000000 + g * 100000 + 20000);
+    }
+}
 
 // What a recipe put in place and must be found kept aside afterwards: the record's bytes under
 // "", its side files' under "-wal" and "-shm". Empty when nothing is to be kept.
@@ -22,13 +51,13 @@ using KeptFiles = std::map<std::string, std::string>;
 // A database's -wal and -shm as a program killed with it open leaves them, after `sql` ran on it.
 inline KeptFiles LogOf(const std::filesystem::path& database, const char* sql) {
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    Require(sqlite3_open(database.c_str(), &db) == SQLITE_OK, database.string());
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    Require(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
     KeptFiles left{{"-wal", TempFolder::ReadBytes(database.string() + "-wal")},
                    {"-shm", TempFolder::ReadBytes(database.string() + "-shm")}};
     sqlite3_close(db);
-    EXPECT_FALSE(left["-wal"].empty()) << sql;
+    Require(!left["-wal"].empty(), sql);
     return left;
 }
 
@@ -84,7 +113,7 @@ inline int RootPageOf(const std::filesystem::path& record, const char* index) {
     const int page = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int(find, 0) : 0;
     sqlite3_finalize(find);
     sqlite3_close(db);
-    EXPECT_GT(page, 0) << index;
+    Require(page > 0, index);
     return page;
 }
 
@@ -104,12 +133,12 @@ inline KeptFiles AnotherProgramsDatabase(const std::filesystem::path& record,
                                          const std::filesystem::path& elsewhere) {
     const auto other = elsewhere / "notes.sqlite3";
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO "
-                           "notes(text) VALUES('milk')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    Require(sqlite3_open(other.c_str(), &db) == SQLITE_OK &&
+                sqlite3_exec(db,
+                             "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO "
+                             "notes(text) VALUES('milk')",
+                             nullptr, nullptr, nullptr) == SQLITE_OK,
+            other.string());
     sqlite3_close(db);
     return Rewrite(record, TempFolder::ReadBytes(other));
 }
@@ -138,9 +167,9 @@ inline KeptFiles AFreshRecordsFirstLog(const std::filesystem::path& record,
     KeptFiles log;
     {
         PracticeStore store(other);
-        EXPECT_TRUE(store.open());
+        Require(store.open(), store.problem());
         const auto game = store.addGame(1, 0, 5);
-        EXPECT_TRUE(game && store.addLanding(*game, SomePair(0), 30, 6));
+        Require(game && store.addLanding(*game, SomePair(0), 30, 6), store.problem());
         log = {{"-wal", TempFolder::ReadBytes(other.string() + "-wal")},
                {"-shm", TempFolder::ReadBytes(other.string() + "-shm")}};
     }
@@ -153,7 +182,7 @@ inline KeptFiles YesterdaysCopyUnderTodaysLog(const std::filesystem::path& recor
     const std::string yesterday = TempFolder::ReadBytes(record);
     {
         PracticeStore store(record);
-        EXPECT_TRUE(store.open());
+        Require(store.open(), store.problem());
         for (int g = 0; g < 20; ++g) {
             const auto game = store.addGame(2, 0, 9000000 + g);
             for (int l = 0; game && l < 10; ++l) {

@@ -2,7 +2,8 @@
 // byte), what the recorder knows for the report, what each run records, and that nothing
 // outside the data folder is made or changed.
 #include "CaseName.h"
-#include "DamageRecipes.h"
+#include "RecordFiles.h"
+#include "RecordBackups.h"
 
 #include <fstream>
 #include <functional>
@@ -29,6 +30,8 @@ struct OddRecordCase {
     int gamesAfterFirstRun;
     int gamesAfterSecondRun;
     AsideReason reason = AsideReason::Damaged;
+    // Where the games of a record moved aside came back from.
+    Recovery::Source recovered = Recovery::Nothing;
 };
 
 void PrintTo(const OddRecordCase& c, std::ostream* out) {
@@ -39,6 +42,25 @@ void PrintTo(const OddRecordCase& c, std::ostream* out) {
 std::function<KeptFiles(const Places&)> Damaged(KeptFiles (*damage)(const std::filesystem::path&)) {
     return [damage](const Places& at) {
         MakeRecord(at.record(), 58);
+        return damage(at.record());
+    };
+}
+
+// A record of 58 games backed up, 4 games more, then `damage`: the backup is what is left.
+std::function<KeptFiles(const Places&)>
+DamagedAfterABackup(KeptFiles (*damage)(const std::filesystem::path&)) {
+    return [damage](const Places& at) {
+        MakeRecord(at.record(), 58);
+        std::string error;
+        EXPECT_TRUE(CopyRecordTo(at.record(), NewBackupName(at.record(), 1700000000000), error))
+            << error;
+        {
+            PracticeStore store(at.record());
+            EXPECT_TRUE(store.open()) << store.problem();
+            for (int g = 0; g < 4; ++g) {
+                store.addGame(1, 0, 1700000000000 + g);
+            }
+        }
         return damage(at.record());
     };
 }
@@ -141,6 +163,11 @@ TEST_P(OddRecordTest, IsKeptAsideWholeOrLeftAloneAndTheReportToldWhy) {
         ASSERT_TRUE(first.movedAside.has_value());
         EXPECT_EQ(first.movedAside->filename().string(), aside);
         EXPECT_EQ(first.asideReason, c.reason);
+        EXPECT_EQ(first.recovery.source, c.recovered);
+        if (c.recovered != Recovery::Nothing) {
+            EXPECT_EQ(first.recovery.games + 1, GamesIn(at.record()));
+            EXPECT_GE(first.recovery.gamesKnown, first.recovery.games);
+        }
         for (const char* side : {"-wal", "-shm"}) {
             EXPECT_EQ(made.contains(side), std::filesystem::exists(at.data / (aside + side)))
                 << side << ": what is kept is what was there";
@@ -173,11 +200,18 @@ TEST_P(OddRecordTest, IsKeptAsideWholeOrLeftAloneAndTheReportToldWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Records, OddRecordTest,
     ::testing::Values(
+        // What a full scan still reads of a damaged record is kept, its indexes made anew; a
+        // backup stands in for what cannot be read.
         OddRecordCase{"random bytes in the middle", Damaged(NoiseInTheMiddle), RecordProblem::None,
-                      1, 2},
+                      59, 60, AsideReason::Damaged, Recovery::ReadableRows},
         OddRecordCase{"truncated", Damaged(CutShort), RecordProblem::None, 1, 2},
-        OddRecordCase{"only index pages broken", Damaged(IndexPagesBroken), RecordProblem::None, 1,
-                      2},
+        OddRecordCase{"only index pages broken", Damaged(IndexPagesBroken), RecordProblem::None, 59,
+                      60, AsideReason::Damaged, Recovery::ReadableRows},
+        OddRecordCase{"the header overwritten after a backup",
+                      DamagedAfterABackup(HeaderOverwritten), RecordProblem::None, 59, 60,
+                      AsideReason::Damaged, Recovery::BackupAndRows},
+        OddRecordCase{"truncated after a backup", DamagedAfterABackup(CutShort),
+                      RecordProblem::None, 59, 60, AsideReason::Damaged, Recovery::BackupAndRows},
         OddRecordCase{"text",
                       [](const Places& at) {
                           std::string text;

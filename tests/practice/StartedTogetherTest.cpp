@@ -2,7 +2,7 @@
 // foreign log beside it, or damage): the one lock around the check lets only one judge the
 // files, so neither takes the other's live log or brand-new record for something to move aside.
 #include "CaseName.h"
-#include "DamageRecipes.h"
+#include "RecordFiles.h"
 
 #include <functional>
 #include <gtest/gtest.h>
