@@ -500,7 +500,7 @@ Why: %1.</translation>
         <translation>The practice record was damaged</translation>
     </message>
     <message>
-        <source>已从 %1 的备份和能读出的记录中找回 %2 局中的 %3 局</source>
+        <source>已从 %1的备份和能读出的记录中找回 %2 局中的 %3 局</source>
         <translation>%3 of %2 games were recovered from the backup of %1 and what could still be read</translation>
     </message>
     <message>
@@ -510,6 +510,10 @@ Why: %1.</translation>
     <message>
         <source>%1：%2。原来的文件原样保存为 %3。</source>
         <translation>%1: %2. The file as it was found is kept as %3.</translation>
+    </message>
+    <message>
+        <source>已从 %1的备份找回 %2 局；备份之后若还玩过，那些局读不出来了</source>
+        <translation>%2 games were recovered from the backup of %1; any games played after it could not be read</translation>
     </message>
 </context>
 <context>

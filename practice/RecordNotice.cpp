@@ -50,9 +50,14 @@ QString RecoveredNotice(const RecordingState& recording, const QString& where) {
             ? QCoreApplication::translate("RecordNotice", "练习记录的位置上是别的程序的文件")
             : QCoreApplication::translate("RecordNotice", "练习记录损坏了");
     QString what;
-    if (recovered.source == Recovery::BackupAndRows) {
+    if (recovered.source == Recovery::BackupAndRows && recovered.rowsRead == 0) {
+        what = QCoreApplication::translate(
+                   "RecordNotice", "已从 %1的备份找回 %2 局；备份之后若还玩过，那些局读不出来了")
+                   .arg(BackupDay(recovered.backupMadeAtMs))
+                   .arg(recovered.games);
+    } else if (recovered.source == Recovery::BackupAndRows) {
         what = QCoreApplication::translate("RecordNotice",
-                                           "已从 %1 的备份和能读出的记录中找回 %2 局中的 %3 局")
+                                           "已从 %1的备份和能读出的记录中找回 %2 局中的 %3 局")
                    .arg(BackupDay(recovered.backupMadeAtMs))
                    .arg(recovered.gamesKnown)
                    .arg(recovered.games);

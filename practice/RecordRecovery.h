@@ -21,6 +21,8 @@ struct Recovery {
     // backup's, and those whose landings were read without their game.
     int games = 0;
     int gamesKnown = 0;
+    // Rows of the damaged file that could still be read: none when it could not be read at all.
+    int rowsRead = 0;
 };
 
 // Builds a new record at `record` from the damaged file kept at `damaged` (never written) and

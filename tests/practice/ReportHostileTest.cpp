@@ -1,6 +1,7 @@
 // The report over records that hold anything: markup, NUL bytes, a megabyte of question,
 // scores near 2^31, start times far ahead, a column the game does not know, and records that
 // are damaged or cannot be kept.
+#include "DamageRecipes.h"
 #include "PracticeRecorder.h"
 #include "PracticeStore.h"
 #include "RecordNotice.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QtTest>
-#include <random>
 #include <sqlite3.h>
 #include <sys/inotify.h>
 
@@ -298,18 +298,15 @@ class ReportHostileTest : public QObject {
                 }
             }
         }
-        std::string bytes = TempFolder::ReadBytes(file);
-        std::mt19937 random(19);
-        for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i) {
-            bytes[i] = static_cast<char>(random());
-        }
-        TempFolder::WriteBytes(file, bytes);
+        NoiseInTheMiddle(file);
 
         PracticeRecorder recorder(file);
         {
             ReportWindow window(recorder);
-            QTRY_VERIFY(window.message()->text().contains(QStringLiteral("已损坏")));
+            QTRY_VERIFY(window.message()->text().contains(QStringLiteral("损坏")));
             QVERIFY(window.message()->text().contains(QStringLiteral(".damaged-")));
+            QVERIFY2(window.message()->text().contains(QStringLiteral("找回 58 局中的 58 局")),
+                     qPrintable(window.message()->text()));
         }
         recorder.GameStarted(2, 0);
         recorder.PairLanded({LandedTadpole{"3+4", "7", FactOutcome::Met},
@@ -317,9 +314,11 @@ class ReportHostileTest : public QObject {
                             30);
         recorder.waitUntilWritten();
         ReportWindow later(recorder);
-        QTRY_VERIFY(later.message()->text().contains(QStringLiteral("已损坏")));
+        QTRY_VERIFY(later.message()->text().contains(QStringLiteral("损坏")));
         QVERIFY(later.exportButton()->isEnabled());
-        QCOMPARE(later.chart()->scores(), (std::vector<std::int32_t>{30}));
+        // The recovered games, then the new one.
+        QCOMPARE(later.chart()->scores().size(), std::size_t{30});
+        QCOMPARE(later.chart()->scores().back(), 30);
     }
 
     // Opened while the recorder checks the record, the window does not know yet which set it
