@@ -1,6 +1,7 @@
 // The report over records that hold anything: markup, NUL bytes, a megabyte of question,
 // scores near 2^31, start times far ahead, a column the game does not know, and records that
 // are damaged or cannot be kept.
+#include "ChildrenMenu.h"
 #include "DamageRecipes.h"
 #include "PracticeRecorder.h"
 #include "PracticeStore.h"
@@ -319,6 +320,37 @@ class ReportHostileTest : public QObject {
         // The recovered games, then the new one.
         QCOMPARE(later.chart()->scores().size(), std::size_t{30});
         QCOMPARE(later.chart()->scores().back(), 30);
+    }
+
+    // A name planted in the record, a million characters long and turned round by U+202E, is
+    // written to the spreadsheet as the children's menu shows it: the export stays as small as
+    // the record's landings make it.
+    void anExportedNameIsCleanedAndCutAsInTheMenu() {
+        TempFolder folder;
+        const auto file = RecordIn(folder);
+        RecordMissed(file, {"2+5", "3+3"});
+        const std::string planted = "\u202E" + std::string(1000000, 'x') + "\nexe.live";
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* rename = nullptr;
+            sqlite3_prepare_v2(db, "UPDATE children SET name = ?1", -1, &rename, nullptr);
+            sqlite3_bind_text(rename, 1, planted.data(), static_cast<int>(planted.size()),
+                              SQLITE_STATIC);
+            QCOMPARE(sqlite3_step(rename), SQLITE_DONE);
+            sqlite3_finalize(rename);
+            sqlite3_close(db);
+        }
+        PracticeRecorder recorder(file);
+        ReportWindow window(recorder);
+        const auto csv = folder.path() / "export.csv";
+        QVERIFY(window.exportCsv(QString::fromStdString(csv.string())));
+        const std::string written = TempFolder::ReadBytes(csv);
+        QVERIFY2(written.size() < 2000, std::to_string(written.size()).c_str());
+        const QString shown = ShownChildName(planted);
+        QCOMPARE(shown.size(), 20);
+        QCOMPARE(QString::fromStdString(written).count(shown + u"\r\n"_qs), 4);
+        QVERIFY(!QString::fromStdString(written).contains(QChar(0x202E)));
     }
 
     // Opened while the recorder checks the record, the window does not know yet which set it
