@@ -152,6 +152,9 @@ bool PracticeStore::openOnce(RecordCheck check, int waitMs) {
                             " was written by a newer version of Pondwise (this one "
                             "knows up to record version " +
                             std::to_string(kSchemaVersion) + "); it is left as it is");
+    case RecordJudgement::ReadAlone:
+        failWith(RecordProblem::ReadOnly, file_.string() + " can only be read");
+        return openForReading(false);
     case RecordJudgement::Unreadable:
         failWith(ProblemOf(judged.code, judged.systemError),
                  "cannot read " + file_.string() + ": " + judged.message);

@@ -141,7 +141,11 @@ RecordJudgement JudgeLeftLog(const std::filesystem::path& file, bool recordEmpty
     // lock keeps every other copy of the game out.
     const std::filesystem::path index = WithSuffix(file, "-shm");
     const std::filesystem::path foundIndex = WithSuffix(file, "-shm.found");
-    const bool indexWasThere = ::rename(index.c_str(), foundIndex.c_str()) == 0;
+    const bool indexWasThere = std::filesystem::exists(std::filesystem::symlink_status(index));
+    if (indexWasThere && ::rename(index.c_str(), foundIndex.c_str()) != 0) {
+        // The index cannot be kept out of the way: the log is not read, and stays aside.
+        return alone.verdict == RecordJudgement::Sound ? LogNotOurs() : alone;
+    }
     const RecordJudgement withLog =
         LookThrough(file.string(), SQLITE_OPEN_READONLY, thorough, false, &after, true);
     ::unlink(index.c_str());
@@ -227,6 +231,11 @@ bool OtherProgramHasRecordOpen(const std::filesystem::path& file) {
 RecordJudgement JudgeRecord(const std::filesystem::path& file, bool thorough) {
     struct stat status {};
     const bool recordEmpty = ::stat(file.c_str(), &status) != 0 || status.st_size == 0;
+    if (!recordEmpty && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT) {
+        RecordJudgement judged;
+        judged.verdict = RecordJudgement::ReadAlone;
+        return judged;
+    }
     if (NonEmptyFile(WithSuffix(file, "-wal")) && !OtherProgramHasRecordOpen(file)) {
         return JudgeLeftLog(file, recordEmpty, thorough);
     }
@@ -294,6 +303,9 @@ std::optional<std::filesystem::path> MoveLogAside(const std::filesystem::path& f
 }
 
 void LetOwnerWriteSideFiles(const std::filesystem::path& file) {
+    if (::access(file.c_str(), W_OK) != 0) {
+        return;
+    }
     for (const char* suffix : kSideFiles) {
         const std::filesystem::path side = WithSuffix(file, suffix);
         struct stat status {};

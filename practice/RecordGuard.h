@@ -41,6 +41,9 @@ struct RecordJudgement {
         Newer,
         // Could not be looked at: SQLite's `code` and `message` say why.
         Unreadable,
+        // This program may not write the record: it is read as its file alone, and no side
+        // file is made, changed or read into it.
+        ReadAlone,
     } verdict = Fresh;
     AsideReason reason = AsideReason::Damaged;
     int code = 0;
@@ -72,7 +75,8 @@ std::optional<std::filesystem::path> MoveLogAside(const std::filesystem::path& f
 
 // SQLite gives its side files the record's rights: a record made read-only leaves side files
 // that no one can write once the record is writable again. Ours get back the right to be
-// written by their owner.
+// written by their owner, while the record itself may be written; a record that may only be
+// read keeps its side files as they are.
 void LetOwnerWriteSideFiles(const std::filesystem::path& file);
 
 // A URI that opens the file as it is on disk, reading no log and taking no lock: for a record

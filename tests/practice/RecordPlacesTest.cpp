@@ -6,6 +6,8 @@
 #include "SmallDisk.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace pondwise {
 namespace {
@@ -148,6 +150,84 @@ TEST(UnwritableRecordTest, AFullDiskAtTheStartShowsTheGamesAndRecordsOnceThereIs
     recorder.waitUntilWritten();
     EXPECT_EQ(recorder.state().problem, RecordProblem::None) << recorder.state().detail;
     EXPECT_EQ(ReadThrough(recorder).games, 7);
+}
+
+// A record nobody may write, with the log and index a killed game left beside it, as another
+// user opens it: the games are shown, and no file's rights or bytes change, the index included.
+TEST(UnwritableRecordTest, ChangesNoSideFileOfARecordThatCanOnlyBeRead) {
+    TempFolder root;
+    std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
+    const auto data = root.path() / "data";
+    std::filesystem::create_directory(data);
+    const auto file = data / "practice.sqlite3";
+    MakeRecord(file, 4);
+    PlaceLog(file,
+             LogOf(file, "INSERT INTO games(problem_set, level_offset, started_at, ended_at) "
+                         "VALUES(2, 0, 5, 6)"),
+             true);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        ASSERT_EQ(::chmod((file.string() + suffix).c_str(), 0444), 0) << suffix;
+    }
+    const auto before = Snapshot(root.path());
+
+    const OrdinaryUserRun run = RunAsOrdinaryUser(data.string(), [&file]() -> std::string {
+        const RecordingState played = PlayOneRun(file);
+        std::string failures;
+        if (played.problem != RecordProblem::ReadOnly) {
+            failures += "not said to be read-only: " + played.detail + "; ";
+        }
+        PracticeRecorder recorder(file);
+        if (ReadThrough(recorder).games < 4) {
+            failures += "the record's games are not shown; ";
+        }
+        return failures;
+    });
+    if (!run.ran) {
+        GTEST_SKIP() << "running as root without the right to become an ordinary user";
+    }
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(ChangedNames(before, Snapshot(root.path())), "");
+}
+
+// The disk filled while a game wrote, and the game ended without a word, its log left beside
+// the record; with a little room freed, the next run takes that log as the record's own, without
+// needing room for a copy of anything, and records again.
+TEST(UnwritableRecordTest, RecordingResumesOnceALittleRoomIsFreed) {
+    TempFolder folder;
+    SmallDisk disk(folder.path() / "disk", "8m");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tried";
+    }
+    const auto file = folder.path() / "disk" / "practice.sqlite3";
+    MakeRecord(file, 40);
+    const auto spare = folder.path() / "disk" / "spare";
+    TempFolder::WriteBytes(spare, std::string(84 * 1024, 's'));
+    {
+        // A game writing, the disk filled meanwhile, until it refuses; then stopped without
+        // closing its record.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const char* game = "INSERT INTO games(problem_set, level_offset, started_at, ended_at) "
+                           "VALUES(2, 0, 7, 8)";
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(sqlite3_exec(db, game, nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        disk.fill();
+        for (int i = 0; i < 4000 && sqlite3_exec(db, game, nullptr, nullptr, nullptr) == SQLITE_OK;
+             ++i) {
+        }
+        sqlite3_close(db);
+    }
+    ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 0U);
+    std::filesystem::remove(spare);
+
+    const RecordingState run = PlayOneRun(file);
+    EXPECT_EQ(run.problem, RecordProblem::None) << run.detail;
+    EXPECT_FALSE(run.movedAside.has_value()) << "the game's own log was set aside";
+    disk.free();
+    EXPECT_GT(GamesIn(file), 41) << "the log's games and the new one";
+    EXPECT_EQ(IntegrityOf(file), "ok");
 }
 
 } // namespace
