@@ -22,14 +22,14 @@ struct RecordCopyInfo {
     std::int64_t newestLanding = 0;
 };
 
-// How many backups are kept: the newest few, then the newest of each day for a week, then the
-// newest of each week for five weeks; at most 17 copies. A year of daily play (about 700 games)
-// makes a record of about 1.5 MB, so all of them stay within a few tens of MB at worst and a few
-// MB for most families.
+// How many backups are kept: the newest three, then the newest of each day for a week, then the
+// newest of each week for four weeks; at most 14 copies, fewer where they fall on the same day.
+// A game a day of 25 pairs for a year makes a record of about 1.6 MB, its copies then some
+// 20 MB at most; a month of play, about 0.15 MB a copy.
 struct BackupRotation {
-    static constexpr int kNewest = 5;
+    static constexpr int kNewest = 3;
     static constexpr int kDays = 7;
-    static constexpr int kWeeks = 5;
+    static constexpr int kWeeks = 4;
     // The least time between two automatic backups.
     static constexpr std::int64_t kEveryMs = 30LL * 60 * 1000;
 };

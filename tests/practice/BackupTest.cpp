@@ -61,10 +61,13 @@ TEST(BackupTest, TheRotationKeepsTheNewestThenOneADayThenOneAWeek) {
         }
         const std::vector<std::int64_t> kept = BackupTimes(record);
         SCOPED_TRACE("day " + std::to_string(day));
-        ASSERT_LE(kept.size(), 17U);
+        ASSERT_LE(kept.size(),
+                  static_cast<std::size_t>(BackupRotation::kNewest + BackupRotation::kDays +
+                                           BackupRotation::kWeeks));
         ASSERT_EQ(SoundBackups(record).size(), kept.size()) << "every backup kept is sound";
         // The newest few: the last games that were due.
-        for (std::size_t i = 0; i < std::min<std::size_t>(5, due.size()); ++i) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(BackupRotation::kNewest, due.size());
+             ++i) {
             EXPECT_EQ(kept[i], due[due.size() - 1 - i]);
         }
         std::set<std::int64_t> days;
@@ -72,13 +75,17 @@ TEST(BackupTest, TheRotationKeepsTheNewestThenOneADayThenOneAWeek) {
         for (const std::int64_t made : kept) {
             days.insert(made / kDay);
             weeks.insert(made / kDay / 7);
-            EXPECT_LT(now - made, 6 * 7 * kDay) << "older than five weeks and this one";
+            EXPECT_LT(now - made, (BackupRotation::kWeeks + 1) * 7 * kDay)
+                << "older than the weeks kept and this one";
         }
         const std::int64_t today = now / kDay;
-        for (std::int64_t d = std::max<std::int64_t>(today - 6, kStart / kDay); d <= today; ++d) {
+        for (std::int64_t d =
+                 std::max<std::int64_t>(today - BackupRotation::kDays + 1, kStart / kDay);
+             d <= today; ++d) {
             EXPECT_TRUE(days.contains(d)) << "no backup of day " << d - kStart / kDay;
         }
-        for (std::int64_t w = std::max<std::int64_t>(today / 7 - 4, kStart / kDay / 7);
+        for (std::int64_t w =
+                 std::max<std::int64_t>(today / 7 - BackupRotation::kWeeks + 1, kStart / kDay / 7);
              w <= today / 7; ++w) {
             EXPECT_TRUE(weeks.contains(w)) << "no backup of week " << w - kStart / kDay / 7;
         }
