@@ -277,7 +277,7 @@ bool PracticeStore::chooseJournal() {
     // The log's index is memory shared by the programs of one machine: another machine writing
     // the same record would never see it. A rollback journal is held by the file server's locks.
     // A record made in WAL mode has its -wal replayed here, as the mode changes: the guard has
-    // judged that log on a copy already. The change takes the file for itself without asking
+    // judged that log already. The change takes the file for itself without asking
     // the busy handler: another program holding the record then is waited for as `open` waits.
     SqliteStatement mode(db_, "PRAGMA journal_mode=DELETE");
     if (mode.step() != SQLITE_ROW) {
@@ -302,9 +302,9 @@ bool PracticeStore::openForReading(bool throughLog) {
     }
     const RecordProblem kind = problemKind_;
     const std::string why = problem_;
-    // Through SQLite's locks first: reading never writes the record, and a log that could not
-    // be checked (no room for the copy) is only read. Where even that cannot be (no index file
-    // beside the record, and no right to make one), the file as it is on disk.
+    // Through SQLite's locks first, with `throughLog`: reading never writes the record, and a log
+    // that another program has open is only read. Where that cannot be (no index file beside the
+    // record, and no right to make one), or a log is not to be read, the file as it is on disk.
     std::vector<std::string> names{UnchangingFileUri(opened_)};
     if (throughLog) {
         names.insert(names.begin(), opened_.string());

@@ -62,10 +62,13 @@ class PracticeStore : public RecordAccess {
     PracticeStore& operator=(const PracticeStore&) = delete;
 
     // Opens the file, making it and its folder when missing; links above it are followed, the
-    // record and its side files are never. A file that is not a database of ours, or is
-    // damaged, is moved aside whole, with its side files, before anything is written to it,
-    // and a new one is started; a -wal that is not the record's own is moved aside with a copy
-    // of the record, and the record goes on without it. False when it cannot be opened at all;
+    // record and its side files are never. The folder's lock is held from the first look to the
+    // opening. A file that is not a database of ours, or is damaged, is moved aside whole, with
+    // its side files, before anything is written to it, and a new one is built from what can
+    // still be read of it or from the newest backup (`recovery()`); a -wal that does not
+    // continue the record is moved aside with a copy of the record, and the record goes on
+    // without it. A side file that is a link opens the record for reading. False when it cannot
+    // be opened at all;
     // `problem()` then says why. A record that cannot be written (its rights, a full disk)
     // opens for reading, with that problem. Another program making the file at the same moment
     // is waited for up to `waitMs`.

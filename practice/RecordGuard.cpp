@@ -2,7 +2,6 @@
 
 #include "RecordContents.h"
 #include "RecordSchema.h"
-#include "SqliteStatement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,13 +78,7 @@ RecordJudgement LookThrough(const std::string& name, int flags, bool thorough, b
         sqlite3_busy_timeout(db, 200);
         look = LookAtRecord(db, thorough);
         if (look.code == SQLITE_OK && look.damage.empty() && whole) {
-            SqliteStatement verify(db, "PRAGMA integrity_check(1)");
-            const int step = verify.step();
-            if (step == SQLITE_ROW && verify.text(0) != "ok") {
-                look.damage = verify.text(0);
-            } else if (step != SQLITE_ROW) {
-                look.code = sqlite3_extended_errcode(db);
-            }
+            CheckPages(db, true, look);
         }
         message = sqlite3_errmsg(db);
     } else {

@@ -18,7 +18,7 @@ std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix)
 
 // Why a record was put aside.
 enum class AsideReason {
-    // Damaged: what could be read of it is kept in the copy.
+    // Damaged: kept as found, and what can still be read of it goes into the new record.
     Damaged,
     // Another program's database in the record's place.
     NotOurs,
@@ -57,8 +57,10 @@ struct RecordJudgement {
 // seen as one.
 std::filesystem::path ResolveRecordFolder(const std::filesystem::path& file);
 
-// Looks at the record without writing to it or to its log: a log is judged on a copy, so one
-// that is not the record's own is never replayed into it. `thorough` reads every page.
+// Looks at the record without writing to it or to its log. A log nobody has open is read only
+// by connections that never write it into the file, and trusted only when the record read
+// through it continues the record read alone, so one that is not the record's own is never
+// replayed into it. `thorough` reads every page. Called with the folder's `RecordLock` held.
 RecordJudgement JudgeRecord(const std::filesystem::path& file, bool thorough);
 
 // Whether another program has the record open now: its log is then in use and its own.

@@ -133,15 +133,19 @@ RecordLook LookAtRecord(sqlite3* db, bool thorough) {
     if (look.code == SQLITE_OK && thorough) {
         // Damage that the pages read so far do not show (bytes overwritten in the middle) would
         // otherwise be read as a record with fewer games, and written into.
-        SqliteStatement verify(db, "PRAGMA quick_check(1)");
-        const int step = verify.step();
-        if (step == SQLITE_ROW && verify.text(0) != "ok") {
-            look.damage = verify.text(0);
-        } else if (step != SQLITE_ROW) {
-            look.code = sqlite3_extended_errcode(db);
-        }
+        CheckPages(db, false, look);
     }
     return look;
+}
+
+void CheckPages(sqlite3* db, bool whole, RecordLook& look) {
+    SqliteStatement verify(db, whole ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
+    const int step = verify.step();
+    if (step == SQLITE_ROW && verify.text(0) != "ok") {
+        look.damage = verify.text(0);
+    } else if (step != SQLITE_ROW) {
+        look.code = sqlite3_extended_errcode(db);
+    }
 }
 
 SchemaOutcome PrepareRecordSchema(sqlite3* db) {
