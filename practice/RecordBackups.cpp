@@ -71,7 +71,38 @@ std::optional<std::int64_t> BackupTime(const std::filesystem::path& file) {
     return static_cast<std::int64_t>(timegm(&utc)) * 1000;
 }
 
-bool WriteWholeCopy(sqlite3* db, const std::filesystem::path& target, std::string& error) {
+namespace {
+
+// Drops every index of the copy at `file` and compacts it.
+bool WithoutIndexes(const std::filesystem::path& file, std::string& error) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                                nullptr) == SQLITE_OK;
+    std::vector<std::string> indexes;
+    if (done) {
+        // Ours all: a name with a double quote in it is not dropped.
+        SqliteStatement names(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql "
+                                  "IS NOT NULL AND instr(name, '\"') = 0");
+        while (names.step() == SQLITE_ROW) {
+            indexes.push_back(names.text(0));
+        }
+    }
+    for (const std::string& index : indexes) {
+        done = done && sqlite3_exec(db, ("DROP INDEX \"" + index + "\"").c_str(), nullptr, nullptr,
+                                    nullptr) == SQLITE_OK;
+    }
+    done = done && sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done) {
+        error = sqlite3_errmsg(db);
+    }
+    sqlite3_close_v2(db);
+    return done;
+}
+
+} // namespace
+
+bool WriteWholeCopy(sqlite3* db, const std::filesystem::path& target, std::string& error,
+                    bool withoutIndexes) {
     const std::filesystem::path partial = WithSuffix(target, kPartial);
     std::error_code ignored;
     std::filesystem::remove(partial, ignored);
@@ -86,6 +117,9 @@ bool WriteWholeCopy(sqlite3* db, const std::filesystem::path& target, std::strin
         return failed(sqlite3_errmsg(db));
     }
     std::string why;
+    if (withoutIndexes && !WithoutIndexes(partial, why)) {
+        return failed("cannot make it smaller: " + why);
+    }
     if (!ReadSoundRecord(partial, &why)) {
         return failed("the copy is not sound: " + why);
     }
@@ -113,7 +147,7 @@ bool CopyRecordTo(const std::filesystem::path& record, const std::filesystem::pa
         return false;
     }
     sqlite3_busy_timeout(db, 2000);
-    const bool copied = WriteWholeCopy(db, target, error);
+    const bool copied = WriteWholeCopy(db, target, error, true);
     sqlite3_close_v2(db);
     return copied;
 }

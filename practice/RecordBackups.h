@@ -24,8 +24,8 @@ struct RecordCopyInfo {
 
 // How many backups are kept: the newest three, then the newest of each day for a week, then the
 // newest of each week for four weeks; at most 14 copies, fewer where they fall on the same day.
-// A game a day of 25 pairs for a year makes a record of about 1.6 MB, its copies then some
-// 20 MB at most; a month of play, about 0.15 MB a copy.
+// A game a day of 25 pairs for a year makes a record of about 1.6 MB, and a copy of it without
+// its indexes about 0.43 MB: all the copies then take some 6 MB at most.
 struct BackupRotation {
     static constexpr int kNewest = 3;
     static constexpr int kDays = 7;
@@ -48,11 +48,14 @@ std::optional<std::int64_t> BackupTime(const std::filesystem::path& file);
 // Writes a whole, self-contained copy of the database `db` has open to `target`: with SQLite's
 // VACUUM INTO under another name, checked (SQLite's quick check and our mark), flushed to the
 // disk, then renamed into place, so a copy cut short is never taken for one. False, with
-// `error` set, when any step fails; nothing is left behind then.
-bool WriteWholeCopy(sqlite3* db, const std::filesystem::path& target, std::string& error);
+// `error` set, when any step fails; nothing is left behind then. `withoutIndexes`: the copy
+// keeps the tables only.
+bool WriteWholeCopy(sqlite3* db, const std::filesystem::path& target, std::string& error,
+                    bool withoutIndexes = false);
 
 // The same, of the record read through its log by a connection of its own that only reads:
-// never a plain copy of its files while a program writes them.
+// never a plain copy of its files while a program writes them. The copy is kept without the
+// record's indexes, a quarter of its size: the record opened after a restore makes them again.
 bool CopyRecordTo(const std::filesystem::path& record, const std::filesystem::path& target,
                   std::string& error);
 

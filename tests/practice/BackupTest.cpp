@@ -36,6 +36,19 @@ std::vector<std::int64_t> BackupTimes(const std::filesystem::path& record) {
     return times;
 }
 
+// How many indexes the file holds, read through its log as the game reads it.
+int IndexesIn(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'index'", -1, &count,
+                       nullptr);
+    const int found = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return found;
+}
+
 int GamesThrough(PracticeRecorder& recorder) {
     int games = -1;
     recorder.withStore([&games](RecordAccess& store) { games = store.gameCount(); });
@@ -142,9 +155,14 @@ TEST(BackupTest, ARestoreCanBeUndone) {
     EXPECT_EQ(offered[0].games, 11);
     EXPECT_EQ(offered[0].children, (std::vector<std::string>{"小朋友", "小红"}));
 
+    // Kept without the record's indexes, which the restored record has again.
+    const int indexes = IndexesIn(record);
+    EXPECT_GE(indexes, 7);
+    EXPECT_EQ(IndexesIn(offered[0].file), 0);
     const auto restored = recorder.restore(offered[0].file);
     ASSERT_EQ(restored.result, PracticeRecorder::RestoreOutcome::Restored) << restored.detail;
     EXPECT_EQ(GamesThrough(recorder), 11);
+    EXPECT_EQ(IndexesIn(record), indexes);
     ASSERT_TRUE(restored.keptAs.has_value());
     EXPECT_EQ(ReadSoundRecord(*restored.keptAs)->games, 15);
     PlayGame(recorder); // into the restored record
