@@ -122,15 +122,24 @@ TEST(UnwritableRecordTest, ShowsEveryGameOfARecordInAnotherUsersFolder) {
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
 }
 
+// A record on a small disk of its own (a tmpfs, which needs root), to be filled.
+class FullDiskTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not "
+                            "tried";
+        }
+    }
+
+    TempFolder folder;
+    SmallDisk disk{folder.path() / "disk", "8m"};
+    const std::filesystem::path file = folder.path() / "disk" / "practice.sqlite3";
+};
+
 // A disk already full when the game starts: said as a full disk, not as SQLite's "disk I/O
 // error"; the games are shown meanwhile, and the first game after space is freed is kept.
-TEST(UnwritableRecordTest, AFullDiskAtTheStartShowsTheGamesAndRecordsOnceThereIsRoom) {
-    TempFolder folder;
-    SmallDisk disk(folder.path() / "disk", "2m");
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tried";
-    }
-    const auto file = folder.path() / "disk" / "practice.sqlite3";
+TEST_F(FullDiskTest, AFullDiskAtTheStartShowsTheGamesAndRecordsOnceThereIsRoom) {
     MakeRecord(file, 6);
     disk.fill();
 
@@ -192,13 +201,7 @@ TEST(UnwritableRecordTest, ChangesNoSideFileOfARecordThatCanOnlyBeRead) {
 // The disk filled while a game wrote, and the game ended without a word, its log left beside
 // the record; with a little room freed, the next run takes that log as the record's own, without
 // needing room for a copy of anything, and records again.
-TEST(UnwritableRecordTest, RecordingResumesOnceALittleRoomIsFreed) {
-    TempFolder folder;
-    SmallDisk disk(folder.path() / "disk", "8m");
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tried";
-    }
-    const auto file = folder.path() / "disk" / "practice.sqlite3";
+TEST_F(FullDiskTest, RecordingResumesOnceALittleRoomIsFreed) {
     MakeRecord(file, 40);
     const auto spare = folder.path() / "disk" / "spare";
     TempFolder::WriteBytes(spare, std::string(84 * 1024, 's'));
