@@ -84,19 +84,27 @@ Readable ReadThrough(PracticeRecorder& recorder) {
     return found;
 }
 
+// A record of four games in a data folder that the ordinary user the checks drop to can reach.
+class UnwritableRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
+        std::filesystem::create_directory(data);
+        MakeRecord(file, 4);
+    }
+
+    TempFolder root;
+    const std::filesystem::path data = root.path() / "data";
+    const std::filesystem::path file = data / "practice.sqlite3";
+};
+
 // A record nobody may write, in a folder nobody may write, as an ordinary user has it: every
 // game is shown and can be exported, and the report says why nothing is kept.
-TEST(UnwritableRecordTest, ShowsEveryGameOfARecordInAnotherUsersFolder) {
-    TempFolder root;
-    std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
-    const auto data = root.path() / "data";
-    std::filesystem::create_directory(data);
-    const auto file = data / "practice.sqlite3";
-    MakeRecord(file, 4);
+TEST_F(UnwritableRecordTest, ShowsEveryGameOfARecordInAnotherUsersFolder) {
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
 
-    const OrdinaryUserRun run = RunAsOrdinaryUser(data.string(), [&file]() -> std::string {
+    const OrdinaryUserRun run = RunAsOrdinaryUser(data.string(), [this]() -> std::string {
         std::string failures;
         PracticeRecorder recorder(file);
         recorder.openRecord();
@@ -163,13 +171,7 @@ TEST_F(FullDiskTest, AFullDiskAtTheStartShowsTheGamesAndRecordsOnceThereIsRoom) 
 
 // A record nobody may write, with the log and index a killed game left beside it, as another
 // user opens it: the games are shown, and no file's rights or bytes change, the index included.
-TEST(UnwritableRecordTest, ChangesNoSideFileOfARecordThatCanOnlyBeRead) {
-    TempFolder root;
-    std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
-    const auto data = root.path() / "data";
-    std::filesystem::create_directory(data);
-    const auto file = data / "practice.sqlite3";
-    MakeRecord(file, 4);
+TEST_F(UnwritableRecordTest, ChangesNoSideFileOfARecordThatCanOnlyBeRead) {
     PlaceLog(file,
              LogOf(file, "INSERT INTO games(problem_set, level_offset, started_at, ended_at) "
                          "VALUES(2, 0, 5, 6)"),
@@ -179,7 +181,7 @@ TEST(UnwritableRecordTest, ChangesNoSideFileOfARecordThatCanOnlyBeRead) {
     }
     const auto before = Snapshot(root.path());
 
-    const OrdinaryUserRun run = RunAsOrdinaryUser(data.string(), [&file]() -> std::string {
+    const OrdinaryUserRun run = RunAsOrdinaryUser(data.string(), [this]() -> std::string {
         const RecordingState played = PlayOneRun(file);
         std::string failures;
         if (played.problem != RecordProblem::ReadOnly) {
