@@ -525,6 +525,38 @@ Why: %1.</translation>
             <numerusform>%n games were refused by the class server: they stay on this computer and are not sent again. Please ask the administrator to look into it.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>练习记录旁的 %1 是一个符号链接或不是普通文件，游戏不会跟随它，只显示记录里已有的局</source>
+        <translation>%1 beside the practice record is a symbolic link or not a regular file; the game does not follow it and only shows the games already in the record</translation>
+    </message>
+    <message>
+        <source>M 月 d 日</source>
+        <translation>d MMMM</translation>
+    </message>
+    <message>
+        <source>练习记录的位置上是别的程序的文件</source>
+        <translation>Another program's file stood in the practice record's place</translation>
+    </message>
+    <message>
+        <source>练习记录损坏了</source>
+        <translation>The practice record was damaged</translation>
+    </message>
+    <message>
+        <source>已从 %1的备份和能读出的记录中找回 %2 局中的 %3 局</source>
+        <translation>%3 of %2 games were recovered from the backup of %1 and what could still be read</translation>
+    </message>
+    <message>
+        <source>已从能读出的记录中找回 %1 局中的 %2 局</source>
+        <translation>%2 of %1 games were recovered from what could still be read</translation>
+    </message>
+    <message>
+        <source>%1：%2。原来的文件原样保存为 %3。</source>
+        <translation>%1: %2. The file as it was found is kept as %3.</translation>
+    </message>
+    <message>
+        <source>已从 %1的备份找回 %2 局；备份之后若还玩过，那些局读不出来了</source>
+        <translation>%2 games were recovered from the backup of %1; any games played after it could not be read</translation>
+    </message>
 </context>
 <context>
     <name>ReportWindow</name>
@@ -681,6 +713,113 @@ Why: %1.</translation>
     <message>
         <source>还没有玩过这一组</source>
         <translation>No games of this set yet</translation>
+    </message>
+</context>
+<context>
+    <name>BackupWindow</name>
+    <message>
+        <source>yyyy 年 M 月 d 日 HH:mm</source>
+        <translation>d MMMM yyyy, HH:mm</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %n 局</source>
+        <translation>
+            <numerusform>%1 · %2 · %n game</numerusform>
+            <numerusform>%1 · %2 · %n games</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另外 %n 个孩子</source>
+        <translation>
+            <numerusform>%n other child</numerusform>
+            <numerusform>%n other children</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>（恢复之前的记录）</source>
+        <translation> (the record before a restore)</translation>
+    </message>
+    <message>
+        <source>Pondwise 练习记录</source>
+        <translation>Pondwise practice record</translation>
+    </message>
+    <message>
+        <source>Pondwise 练习记录 %1.sqlite3</source>
+        <translation>Pondwise practice record %1.sqlite3</translation>
+    </message>
+    <message>
+        <source>备份与恢复</source>
+        <translation>Back up and restore</translation>
+    </message>
+    <message>
+        <source>游戏每玩完一局，最多每半小时自动备份一次练习记录，保留最近几份、一周内每天一份和一个月内每周一份。恢复之前，现在的记录会先另存为一份备份，所以恢复也可以撤销。</source>
+        <translation>After a game, the game backs the practice record up by itself, at most every half hour, and keeps the last few copies, one a day for a week and one a week for a month. Before a restore, the record as it stands is kept as a backup too, so a restore can be undone.</translation>
+    </message>
+    <message>
+        <source>备份到文件…</source>
+        <translation>Back up to a file…</translation>
+    </message>
+    <message>
+        <source>恢复所选的备份</source>
+        <translation>Restore the chosen backup</translation>
+    </message>
+    <message>
+        <source>从文件恢复…</source>
+        <translation>Restore from a file…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>还没有自动备份：玩完一局之后就会有。</source>
+        <translation>No automatic backup yet: there will be one after a game.</translation>
+    </message>
+    <message>
+        <source>练习记录已备份到 %1。</source>
+        <translation>The practice record was backed up to %1.</translation>
+    </message>
+    <message>
+        <source>无法备份到 %1，什么都没有写下。</source>
+        <translation>Could not back up to %1; nothing was written.</translation>
+    </message>
+    <message>
+        <source>用这份备份替换现在的练习记录吗？
+%1
+现在的记录会先另存为一份备份。</source>
+        <translation>Replace the practice record with this backup?
+%1
+The record as it stands is kept as a backup first.</translation>
+    </message>
+    <message>
+        <source>用 %1 替换现在的练习记录吗？
+现在的记录会先另存为一份备份。</source>
+        <translation>Replace the practice record with %1?
+The record as it stands is kept as a backup first.</translation>
+    </message>
+    <message>
+        <source>%1 不是一份完好的 Pondwise 练习记录，不能用来恢复。什么都没有改动。</source>
+        <translation>%1 is not a sound Pondwise practice record and cannot be restored. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>练习记录已恢复。原来的记录已另存为一份备份，需要时可以在这里恢复回来。</source>
+        <translation>The practice record was restored. The record as it stood was kept as a backup: restore it from here if you need it back.</translation>
+    </message>
+    <message>
+        <source>另一个 Pondwise 正在使用练习记录。请先关掉它再恢复。什么都没有改动。</source>
+        <translation>Another Pondwise is using the practice record. Close it, then restore. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>无法恢复（也许是磁盘满了）。什么都没有改动。</source>
+        <translation>Could not restore (perhaps the disk is full). Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>备份与恢复…</source>
+        <translation>Back up and restore…</translation>
     </message>
 </context>
 </TS>

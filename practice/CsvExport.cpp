@@ -123,7 +123,8 @@ std::string CsvStart(std::span<const TranslatableText> header, const TranslateTe
     return csv + "\r\n";
 }
 
-std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage) {
+bool WriteLandingsCsv(RecordAccess& store, const CsvSink& write, const TranslateText& toLanguage,
+                      const ChildNameShown& childName) {
     const std::array<TranslatableText, 8> header{{
         PONDWISE_TRANSLATABLE("PracticeReport", "局"),
         PONDWISE_TRANSLATABLE("PracticeReport", "题组"),
@@ -134,14 +135,44 @@ std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage) {
         PONDWISE_TRANSLATABLE("PracticeReport", "结果"),
         PONDWISE_TRANSLATABLE("PracticeReport", "孩子"),
     }};
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string csv = CsvStart(header, toLanguage);
-    store.forEachLanding([&csv, &toLanguage](const StoredLanding& l) {
+    bool writing = true;
+    // The landings come game by game: a child's name is worked out once for a run of them.
+    std::string stored;
+    std::string shown;
+    bool known = false;
+    store.forEachLanding([&](const StoredLanding& l) {
+        if (!writing) {
+            return;
+        }
+        if (!known || l.child != stored) {
+            stored = l.child;
+            shown = childName ? childName(l.child) : ChildName(l.child, toLanguage);
+            known = true;
+        }
         csv += std::to_string(l.gameId) + ',' + CsvField(ProblemSetName(l.problemSet, toLanguage)) +
                ',' + CsvField(LevelName(l.levelOffset, toLanguage)) + ',' +
                LocalTime(l.landedAtMs) + ',' + CsvField(l.question) + ',' + CsvField(l.answer) +
-               ',' + CsvField(OutcomeName(l.outcome, toLanguage)) + ',' +
-               CsvField(ChildName(l.child, toLanguage)) + "\r\n";
+               ',' + CsvField(OutcomeName(l.outcome, toLanguage)) + ',' + CsvField(shown) + "\r\n";
+        if (csv.size() >= kPiece) {
+            writing = write(csv);
+            csv.clear();
+        }
     });
+    return writing && write(csv);
+}
+
+std::string LandingsCsv(RecordAccess& store, const TranslateText& toLanguage,
+                        const ChildNameShown& childName) {
+    std::string csv;
+    WriteLandingsCsv(
+        store,
+        [&csv](std::string_view piece) {
+            csv += piece;
+            return true;
+        },
+        toLanguage, childName);
     return csv;
 }
 

@@ -147,11 +147,13 @@ void PracticeStore::forEachLanding(const std::function<void(const StoredLanding&
     if (db_ == nullptr) {
         return;
     }
-    SqliteStatement select(db_,
-                           "SELECT l.game_id, l.problem_set, g.level_offset, l.landed_at, "
-                           "l.question, l.answer, l.outcome, coalesce(c.name, '') FROM landings l "
-                           "JOIN games g ON g.id = l.game_id LEFT JOIN children c ON c.id = "
-                           "g.child_id ORDER BY l.id");
+    // A name planted in the file may be of any length: no more of it is read than any window
+    // or export shows (a name is cut to 20 characters once its controls are gone).
+    SqliteStatement select(db_, "SELECT l.game_id, l.problem_set, g.level_offset, l.landed_at, "
+                                "l.question, l.answer, l.outcome, CASE WHEN length(CAST(c.name AS "
+                                "BLOB)) > 4000 THEN substr(c.name, 1, 1000) ELSE coalesce(c.name, "
+                                "'') END FROM landings l JOIN games g ON g.id = l.game_id LEFT "
+                                "JOIN children c ON c.id = g.child_id ORDER BY l.id");
     while (select.step() == SQLITE_ROW) {
         visit(StoredLanding{select.integer(0), static_cast<int>(select.integer(1)),
                             static_cast<int>(select.integer(2)), select.integer(3), select.text(4),

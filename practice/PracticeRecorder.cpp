@@ -1,9 +1,12 @@
 #include "PracticeRecorder.h"
 
 #include "PracticeStore.h"
+#include "RecordLock.h"
 #include "WallClock.h"
 
+#include <algorithm>
 #include <iostream>
+#include <sqlite3.h>
 
 namespace pondwise {
 namespace {
@@ -168,6 +171,8 @@ void PracticeRecorder::countDropped() {
 void PracticeRecorder::noteOutcome(bool written, bool lost) {
     const RecordProblem now = written ? RecordProblem::None : problemNow();
     std::string detail = written ? std::string{} : problemDetail();
+    const std::filesystem::path problemFile =
+        written || shared_ ? std::filesystem::path{} : store_.problemFile();
     RecordProblem before{};
     bool firstCheck = false;
     {
@@ -177,6 +182,7 @@ void PracticeRecorder::noteOutcome(bool written, bool lost) {
         state_.checked = true;
         state_.problem = now;
         state_.detail = detail;
+        state_.problemFile = problemFile;
         if (!written && lost) {
             ++dropped_;
         }
@@ -229,10 +235,20 @@ bool PracticeRecorder::openStore() {
                             "record, to "
                           : "a damaged record was moved to ")
                   << store_.movedAside()->string() << "\n";
+        const Recovery& recovered = store_.recovery();
+        if (recovered.source != Recovery::Nothing) {
+            std::cerr << "pondwise: practice record: recovered " << recovered.games << " of "
+                      << recovered.gamesKnown << " games from "
+                      << (recovered.source == Recovery::BackupAndRows
+                              ? "the newest backup and the readable rows"
+                              : "the readable rows")
+                      << "\n";
+        }
         {
             const std::lock_guard lock(mutex_);
             state_.movedAside = store_.movedAside();
             state_.asideReason = store_.asideReason();
+            state_.recovery = store_.recovery();
         }
         stateChanged();
     }
@@ -295,6 +311,150 @@ void PracticeRecorder::write(const Event& event) {
     if (gameWritten && onGameWritten_) {
         onGameWritten_();
     }
+    if (gameWritten) {
+        backUpIfDue(event.atMs);
+    }
+}
+
+std::filesystem::path PracticeRecorder::recordFile() const {
+    return ResolveRecordFolder(store_.file());
+}
+
+void PracticeRecorder::backUpIfDue(std::int64_t nowMs) {
+    if (shared_) {
+        return; // a class's record is kept by its server
+    }
+    {
+        const std::lock_guard use(storeMutex_);
+        if (!store_.canWrite()) {
+            return;
+        }
+    }
+    const std::lock_guard backing(backupMutex_);
+    const std::filesystem::path record = recordFile();
+    if (!lastBackupMs_) {
+        // From the names alone: a run that starts makes no backup for a record backed up lately.
+        lastBackupMs_ = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(BackupFolder(record), error)) {
+            lastBackupMs_ = std::max(*lastBackupMs_, BackupTime(entry.path()).value_or(0));
+        }
+    }
+    if (nowMs - *lastBackupMs_ < BackupRotation::kEveryMs && nowMs >= *lastBackupMs_) {
+        return;
+    }
+    std::string error;
+    // The record read through a connection of its own while the recorder's stays open: the
+    // game's thread never waits for it.
+    if (CopyRecordTo(record, NewBackupName(record, nowMs), error)) {
+        lastBackupMs_ = nowMs;
+        backupFailureSaid_ = false;
+        RotateBackups(record, nowMs);
+    } else if (!backupFailureSaid_) {
+        backupFailureSaid_ = true;
+        std::cerr << "pondwise: practice record: no backup was made: " << error << "\n";
+    }
+}
+
+std::vector<RecordCopyInfo> PracticeRecorder::backups() const {
+    const std::lock_guard backing(backupMutex_);
+    return SoundBackups(recordFile());
+}
+
+bool PracticeRecorder::backUpTo(const std::filesystem::path& target, std::string& error) {
+    waitUntilWritten();
+    const std::lock_guard backing(backupMutex_);
+    return CopyRecordTo(recordFile(), target, error);
+}
+
+PracticeRecorder::RestoreOutcome PracticeRecorder::restore(const std::filesystem::path& source) {
+    // Its game goes on in the old record's numbering: the rest of it is not kept.
+    forgetRunningGame();
+    waitUntilWritten();
+    const std::lock_guard backing(backupMutex_);
+    RestoreOutcome outcome;
+    if (shared_) {
+        outcome.detail = "a class's record is restored on its server";
+        return outcome;
+    }
+    std::string why;
+    if (!ReadSoundRecord(source, &why)) {
+        outcome.result = RestoreOutcome::NotARecord;
+        outcome.detail = source.string() + " is not a sound practice record: " + why;
+        return outcome;
+    }
+    const std::lock_guard use(storeMutex_);
+    store_.close();
+    outcome = replaceRecord(source, now_());
+    const bool opened = store_.open(kBusyTimeoutMs, RecordCheck::Full);
+    if (opened) {
+        store_.setBusyTimeout(kBusyTimeoutMs);
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        state_.movedAside.reset();
+        state_.recovery = Recovery{};
+    }
+    std::cerr << "pondwise: practice record: "
+              << (outcome.result == RestoreOutcome::Restored ? "restored from " : "not restored: ")
+              << (outcome.result == RestoreOutcome::Restored ? source.string() : outcome.detail)
+              << "\n";
+    noteOutcome(opened && store_.problemKind() == RecordProblem::None, false);
+    stateChanged();
+    return outcome;
+}
+
+PracticeRecorder::RestoreOutcome
+PracticeRecorder::replaceRecord(const std::filesystem::path& source, std::int64_t nowMs) {
+    RestoreOutcome outcome;
+    const std::filesystem::path record = recordFile();
+    // As any opening: no other copy of the game judges or opens the files meanwhile.
+    const RecordLock lock(record, 5000);
+    if (!lock.held() || OtherProgramHasRecordOpen(record)) {
+        outcome.result = RestoreOutcome::InUse;
+        outcome.detail = "another program has " + record.string() + " open";
+        return outcome;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(record))) {
+        const std::filesystem::path kept = NewBackupName(record, nowMs, "before-restore");
+        std::string why;
+        if (CopyRecordTo(record, kept, why)) {
+            outcome.keptAs = kept;
+        } else if (ReadSoundRecord(record)) {
+            outcome.detail = why; // sound, but no room for its copy: it stays
+            return outcome;
+        } else if (const auto aside = MoveRecordAside(record, why)) {
+            outcome.keptAs = aside; // what cannot be copied is kept as it is
+        } else {
+            outcome.detail = why;
+            return outcome;
+        }
+    }
+    sqlite3* from = nullptr;
+    const std::filesystem::path restoring = WithSuffix(record, ".restoring");
+    std::string why;
+    const bool written =
+        sqlite3_open_v2(UnchangingFileUri(source).c_str(), &from,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+        WriteWholeCopy(from, restoring, why);
+    sqlite3_close_v2(from);
+    if (!written) {
+        outcome.detail = why;
+        return outcome;
+    }
+    // The old record's side files belong to it, kept above: none is ever read into the new one.
+    for (const char* suffix : kSideFiles) {
+        std::filesystem::remove(WithSuffix(record, suffix), error);
+    }
+    std::filesystem::rename(restoring, record, error);
+    if (error) {
+        outcome.detail = "cannot put the copy in place: " + error.message();
+        std::filesystem::remove(restoring, error);
+        return outcome;
+    }
+    outcome.result = RestoreOutcome::Restored;
+    return outcome;
 }
 
 } // namespace pondwise

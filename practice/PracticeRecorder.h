@@ -2,6 +2,7 @@
 
 #include "LandingObserver.h"
 #include "PracticeStore.h"
+#include "RecordBackups.h"
 #include "SharedRecord.h"
 
 #include <condition_variable>
@@ -26,11 +27,15 @@ struct RecordingState {
     RecordProblem problem = RecordProblem::None;
     // SQLite's words for it, for the error output: English, whatever the language shown.
     std::string detail;
+    // The file the problem is about, when it is not the record itself (a link beside it).
+    std::filesystem::path problemFile;
     // The record's file, as the game was given it.
     std::filesystem::path file;
     // Where the record, or a log that was not its own, was moved during this run, and why.
     std::optional<std::filesystem::path> movedAside;
     AsideReason asideReason = AsideReason::Damaged;
+    // What was recovered of a record moved aside.
+    Recovery recovery;
     // How the class's server stands, when the record is kept there.
     std::optional<SharedRecordState> shared;
 };
@@ -81,6 +86,31 @@ class PracticeRecorder : public LandingObserver {
         onGameWritten_ = std::move(onWritten);
     }
 
+    // The record's sound automatic backups, newest first, for a parent to choose from.
+    [[nodiscard]] std::vector<RecordCopyInfo> backups() const;
+    // Writes a whole, checked copy of the record to `target`, a file the parent chose.
+    bool backUpTo(const std::filesystem::path& target, std::string& error);
+
+    struct RestoreOutcome {
+        enum Result {
+            Restored,
+            // The file chosen is not a sound practice record: nothing was changed.
+            NotARecord,
+            // Another copy of the game has the record open: nothing was changed.
+            InUse,
+            // The record as it stood could not be kept first, or the copy could not be
+            // written: nothing was changed.
+            Failed,
+        } result = Failed;
+        // Where the record as it stood was kept, so that the restore can be undone.
+        std::optional<std::filesystem::path> keptAs;
+        // For the error output, in English.
+        std::string detail;
+    };
+    // Replaces the record with the sound record in `source`, keeping the record as it stood as
+    // a backup first; a game running now is kept no further. Waits for what is queued.
+    RestoreOutcome restore(const std::filesystem::path& source);
+
     // Waits until everything queued so far has been written or dropped.
     void waitUntilWritten();
     // Events dropped so far because the queue was full or a write failed.
@@ -112,6 +142,11 @@ class PracticeRecorder : public LandingObserver {
     void run();
     void write(const Event& event);
     bool openStore();
+    // The record's file with its folder's links followed.
+    [[nodiscard]] std::filesystem::path recordFile() const;
+    // After a game's end: a backup when the last is older than the rotation's interval.
+    void backUpIfDue(std::int64_t nowMs);
+    RestoreOutcome replaceRecord(const std::filesystem::path& source, std::int64_t nowMs);
     // The record in use: the class's when there is one, else the file.
     RecordAccess& record();
     [[nodiscard]] bool recordOpen() const;
@@ -143,6 +178,11 @@ class PracticeRecorder : public LandingObserver {
     std::thread worker_;
     // Touched by the worker only.
     std::optional<std::int64_t> gameId_;
+    // Held while a backup or a restore reads or replaces the record's file; taken before
+    // `storeMutex_` when both are.
+    mutable std::mutex backupMutex_;
+    std::optional<std::int64_t> lastBackupMs_;
+    bool backupFailureSaid_ = false;
 };
 
 } // namespace pondwise

@@ -1,5 +1,6 @@
 #include "PracticeStore.h"
 
+#include "RecordLock.h"
 #include "RecordSchema.h"
 #include "SqliteStatement.h"
 
@@ -33,6 +34,10 @@ RecordProblem ProblemOf(int code, int systemError) {
     }
     return RecordProblem::Other;
 }
+
+// How long a program waits for another one checking the record: a full check of a big record
+// with a log left beside it takes a second or two.
+constexpr int kLockWaitMs = 5000;
 
 bool IsBusy(int code) {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
@@ -95,7 +100,7 @@ bool PracticeStore::open(int waitMs, RecordCheck check) {
     // second program opening it then is told "locked" at once: try again for a while.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (openOnce(check)) {
+        if (openOnce(check, waitMs)) {
             return true;
         }
         if (!lockedByAnother_ || std::chrono::steady_clock::now() >= giveUp) {
@@ -105,12 +110,14 @@ bool PracticeStore::open(int waitMs, RecordCheck check) {
     }
 }
 
-bool PracticeStore::openOnce(RecordCheck check) {
+bool PracticeStore::openOnce(RecordCheck check, int waitMs) {
     lockedByAnother_ = false;
     failedWith_ = 0;
     problem_.clear();
     problemKind_ = RecordProblem::None;
     movedAside_.reset();
+    recovery_ = Recovery{};
+    problemFile_.clear();
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
     if (error) {
@@ -120,8 +127,17 @@ bool PracticeStore::openOnce(RecordCheck check) {
     }
     opened_ = ResolveRecordFolder(file_);
     network_ = onNetwork_(opened_.parent_path());
+    // Held until the record is open: another copy of the game starting now waits, and never
+    // judges this one's files while they are being looked at, moved or made.
+    const RecordLock lock(opened_, std::max(waitMs, kLockWaitMs));
+    if (!lock.held()) {
+        lockedByAnother_ = true;
+        return failWith(RecordProblem::Other,
+                        "another program kept " + file_.string() + " locked while it checked it");
+    }
     if (!isOpenable()) {
-        return false;
+        // What the record holds is still shown, read from the file alone.
+        return problemKind_ == RecordProblem::OddSideFile && openForReading(false);
     }
     LetOwnerWriteSideFiles(opened_);
     const RecordJudgement judged = JudgeRecord(opened_, check == RecordCheck::Full);
@@ -136,6 +152,9 @@ bool PracticeStore::openOnce(RecordCheck check) {
                             " was written by a newer version of Pondwise (this one "
                             "knows up to record version " +
                             std::to_string(kSchemaVersion) + "); it is left as it is");
+    case RecordJudgement::ReadAlone:
+        failWith(RecordProblem::ReadOnly, file_.string() + " can only be read");
+        return openForReading(false);
     case RecordJudgement::Unreadable:
         failWith(ProblemOf(judged.code, judged.systemError),
                  "cannot read " + file_.string() + ": " + judged.message);
@@ -149,9 +168,15 @@ bool PracticeStore::openOnce(RecordCheck check) {
                                                                   : MoveLogAside(opened_, why);
         if (!movedAside_) {
             failWith(RecordProblem::Damaged, why);
-            return judged.verdict == RecordJudgement::PutLogAside && openForReading();
+            // Read without the log that could not be set aside: it is never read into what the
+            // report shows either.
+            return judged.verdict == RecordJudgement::PutLogAside && openForReading(false);
         }
         asideReason_ = judged.reason;
+        if (judged.verdict == RecordJudgement::PutAside) {
+            // A new record from what can still be read of the old one, or from a backup.
+            recovery_ = RecoverRecord(*movedAside_, opened_, judged.reason == AsideReason::Damaged);
+        }
         break;
     }
     if (openFile() && prepareSchema()) {
@@ -172,6 +197,14 @@ bool PracticeStore::isOpenable() {
         struct stat status {};
         if (::lstat(file.c_str(), &status) != 0) {
             return true; // made anew
+        }
+        if (*suffix != '\0' && (S_ISLNK(status.st_mode) || !S_ISREG(status.st_mode))) {
+            problemFile_ = file;
+            return failWith(
+                RecordProblem::OddSideFile,
+                file.string() +
+                    (S_ISLNK(status.st_mode) ? " is a symbolic link" : " is not a regular file") +
+                    " beside the record; the record is only read");
         }
         if (S_ISLNK(status.st_mode)) {
             return failWith(RecordProblem::Link,
@@ -244,7 +277,7 @@ bool PracticeStore::chooseJournal() {
     // The log's index is memory shared by the programs of one machine: another machine writing
     // the same record would never see it. A rollback journal is held by the file server's locks.
     // A record made in WAL mode has its -wal replayed here, as the mode changes: the guard has
-    // judged that log on a copy already. The change takes the file for itself without asking
+    // judged that log already. The change takes the file for itself without asking
     // the busy handler: another program holding the record then is waited for as `open` waits.
     SqliteStatement mode(db_, "PRAGMA journal_mode=DELETE");
     if (mode.step() != SQLITE_ROW) {
@@ -262,17 +295,21 @@ bool PracticeStore::chooseJournal() {
     return true;
 }
 
-bool PracticeStore::openForReading() {
+bool PracticeStore::openForReading(bool throughLog) {
     struct stat status {};
     if (::stat(opened_.c_str(), &status) != 0 || status.st_size == 0) {
         return false; // nothing there to show
     }
     const RecordProblem kind = problemKind_;
     const std::string why = problem_;
-    // Through SQLite's locks first: reading never writes the record, and a log that could not
-    // be checked (no room for the copy) is only read. Where even that cannot be (no index file
-    // beside the record, and no right to make one), the file as it is on disk.
-    for (const std::string& name : {opened_.string(), UnchangingFileUri(opened_)}) {
+    // Through SQLite's locks first, with `throughLog`: reading never writes the record, and a log
+    // that another program has open is only read. Where that cannot be (no index file beside the
+    // record, and no right to make one), or a log is not to be read, the file as it is on disk.
+    std::vector<std::string> names{UnchangingFileUri(opened_)};
+    if (throughLog) {
+        names.insert(names.begin(), opened_.string());
+    }
+    for (const std::string& name : names) {
         const int flags =
             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
         if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

@@ -3,6 +3,7 @@
 #include "FilesystemKind.h"
 #include "RecordAccess.h"
 #include "RecordGuard.h"
+#include "RecordRecovery.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,9 @@ enum class RecordProblem {
     NewerVersion,
     // The record's name is a symbolic link, which is never followed out of the data folder.
     Link,
+    // One of the record's side files is a link, or no regular file: `problemFile()` names it.
+    // The record is shown as it is on disk, and nothing is written.
+    OddSideFile,
     // Something that is no regular file (a folder, a device) has the record's name.
     NotAFile,
     Other,
@@ -58,10 +62,13 @@ class PracticeStore : public RecordAccess {
     PracticeStore& operator=(const PracticeStore&) = delete;
 
     // Opens the file, making it and its folder when missing; links above it are followed, the
-    // record and its side files are never. A file that is not a database of ours, or is
-    // damaged, is moved aside whole, with its side files, before anything is written to it,
-    // and a new one is started; a -wal that is not the record's own is moved aside with a copy
-    // of the record, and the record goes on without it. False when it cannot be opened at all;
+    // record and its side files are never. The folder's lock is held from the first look to the
+    // opening. A file that is not a database of ours, or is damaged, is moved aside whole, with
+    // its side files, before anything is written to it, and a new one is built from what can
+    // still be read of it or from the newest backup (`recovery()`); a -wal that does not
+    // continue the record is moved aside with a copy of the record, and the record goes on
+    // without it. A side file that is a link opens the record for reading. False when it cannot
+    // be opened at all;
     // `problem()` then says why. A record that cannot be written (its rights, a full disk)
     // opens for reading, with that problem. Another program making the file at the same moment
     // is waited for up to `waitMs`.
@@ -80,6 +87,10 @@ class PracticeStore : public RecordAccess {
         return movedAside_;
     }
     [[nodiscard]] AsideReason asideReason() const { return asideReason_; }
+    // What was recovered into the new record from the file moved aside and the backups.
+    [[nodiscard]] const Recovery& recovery() const { return recovery_; }
+    // The file the problem is about, when it is not the record itself.
+    [[nodiscard]] const std::filesystem::path& problemFile() const { return problemFile_; }
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
     // How long a write waits for another program holding the file before it gives up.
@@ -114,7 +125,7 @@ class PracticeStore : public RecordAccess {
     void forEachLanding(const std::function<void(const StoredLanding&)>& visit) override;
 
   private:
-    bool openOnce(RecordCheck check);
+    bool openOnce(RecordCheck check, int waitMs);
     // Whether SQLite may open the file: no link, no folder or device in its place or its side
     // files'.
     bool isOpenable();
@@ -122,8 +133,9 @@ class PracticeStore : public RecordAccess {
     bool prepareSchema();
     // The log or journal that suits the record's folder.
     bool chooseJournal();
-    // Opens what can be read of a record that cannot be written, keeping the reason.
-    bool openForReading();
+    // Opens what can be read of a record that cannot be written, keeping the reason; without
+    // `throughLog`, the file as it is on disk.
+    bool openForReading(bool throughLog = true);
     // Runs a statement that writes: whether it changed a row; a failure sets `problem()`.
     bool change(const char* sql, const std::function<void(SqliteStatement&)>& bind,
                 const std::string& what);
@@ -141,6 +153,8 @@ class PracticeStore : public RecordAccess {
     std::string problem_;
     RecordProblem problemKind_ = RecordProblem::None;
     std::optional<std::filesystem::path> movedAside_;
+    std::filesystem::path problemFile_;
+    Recovery recovery_;
     AsideReason asideReason_ = AsideReason::Damaged;
     bool lockedByAnother_ = false;
     int failedWith_ = 0;

@@ -1,5 +1,6 @@
 #include "RecordGuard.h"
 
+#include "RecordContents.h"
 #include "RecordSchema.h"
 
 #include <algorithm>
@@ -60,9 +61,11 @@ RecordJudgement Judged(const RecordLook& look, const std::string& message, int s
     return judged;
 }
 
-// Opens `name` with `flags`, looks and closes; what was seen.
-RecordJudgement LookThrough(const std::string& name, int flags, bool thorough,
-                            bool keepLogOnClose) {
+// Opens `name` with `flags`, looks and closes; what was seen. With `contents`, what the record
+// holds is read into it as well (nothing there when it cannot be), and with `whole` every index
+// is checked against its table, as a log replayed onto a file it does not fit leaves them apart.
+RecordJudgement LookThrough(const std::string& name, int flags, bool thorough, bool keepLogOnClose,
+                            std::optional<RecordContents>* contents = nullptr, bool whole = false) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     RecordLook look;
@@ -74,6 +77,9 @@ RecordJudgement LookThrough(const std::string& name, int flags, bool thorough,
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keepLogOnClose ? 1 : 0, nullptr);
         sqlite3_busy_timeout(db, 200);
         look = LookAtRecord(db, thorough);
+        if (look.code == SQLITE_OK && look.damage.empty() && whole) {
+            CheckPages(db, true, look);
+        }
         message = sqlite3_errmsg(db);
     } else {
         look.code = sqlite3_extended_errcode(db);
@@ -82,6 +88,10 @@ RecordJudgement LookThrough(const std::string& name, int flags, bool thorough,
         systemError = sqlite3_system_errno(db);
     }
     RecordJudgement judged = Judged(look, message, systemError);
+    if (contents != nullptr && judged.verdict == RecordJudgement::Sound) {
+        *contents =
+            look.identity == RecordIdentity::Empty ? RecordContents{} : ReadRecordContents(db);
+    }
     if (judged.verdict == RecordJudgement::Sound && keepLogOnClose) {
         // A sound record is closed as any other: the last connection empties its log.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -90,49 +100,65 @@ RecordJudgement LookThrough(const std::string& name, int flags, bool thorough,
     return judged;
 }
 
-// A private folder of our own for a copy to be looked at, removed with it.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(const std::filesystem::path& near) {
-        for (const std::filesystem::path& where :
-             {near, std::filesystem::temp_directory_path(error_)}) {
-            std::string name = (where / ".pondwise-check-XXXXXX").string();
-            if (!where.empty() && ::mkdtemp(name.data()) != nullptr) {
-                path_ = name;
-                return;
-            }
+RecordJudgement LogNotOurs() {
+    RecordJudgement judged;
+    judged.verdict = RecordJudgement::PutLogAside;
+    judged.reason = AsideReason::ForeignLog;
+    return judged;
+}
+
+// A log that nobody has open beside the record: left by a program that was killed, copied back
+// with an old record by hand, or another database's altogether. SQLite replays any log whose
+// own checksums hold, so the log is trusted only when the record read through it continues the
+// record read alone: every child and every game still there as it was started, no landing
+// fewer, and every index agreeing with its table. Both reads leave the record's file as it is
+// (the one alone reads the file as it is on disk; the one through the log only reads, and never
+// writes the log into the file), so no copy is needed, and a full disk is no reason to doubt it.
+RecordJudgement JudgeLeftLog(const std::filesystem::path& file, bool recordEmpty, bool thorough) {
+    std::optional<RecordContents> before;
+    RecordJudgement alone;
+    if (recordEmpty) {
+        before = RecordContents{};
+        alone.verdict = RecordJudgement::Sound;
+    } else {
+        alone = LookThrough(UnchangingFileUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            thorough, false, &before);
+        if (alone.verdict == RecordJudgement::Newer) {
+            return alone;
         }
     }
-    ~ScratchFolder() {
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, error_);
-        }
+    std::optional<RecordContents> after;
+    // The read through the log rebuilds the log's index from the log: the index found is kept
+    // out of its way under another name meanwhile, so that what is kept aside, or read later, is
+    // what was there. Nobody has the record open (its index's lock says so), and the folder's
+    // lock keeps every other copy of the game out.
+    const std::filesystem::path index = WithSuffix(file, "-shm");
+    const std::filesystem::path foundIndex = WithSuffix(file, "-shm.found");
+    const bool indexWasThere = std::filesystem::exists(std::filesystem::symlink_status(index));
+    if (indexWasThere && ::rename(index.c_str(), foundIndex.c_str()) != 0) {
+        // The index cannot be kept out of the way: the log is not read, and stays aside.
+        return alone.verdict == RecordJudgement::Sound ? LogNotOurs() : alone;
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::error_code error_;
-    std::filesystem::path path_;
-};
-
-// The record as SQLite would read it with its log, judged on copies of both.
-RecordJudgement LookWithLogOnACopy(const std::filesystem::path& file, bool thorough) {
-    ScratchFolder scratch(file.parent_path());
-    std::error_code error;
-    const std::filesystem::path copy = scratch.path() / "record";
-    if (scratch.path().empty() || !std::filesystem::copy_file(file, copy, error) ||
-        !std::filesystem::copy_file(WithSuffix(file, "-wal"), WithSuffix(copy, "-wal"), error)) {
-        RecordJudgement judged;
-        judged.verdict = RecordJudgement::Unreadable;
-        judged.code = SQLITE_IOERR;
-        judged.systemError = error.value();
-        judged.message = "cannot copy the record to check its log: " +
-                         (error ? error.message() : std::string("no folder for the copy"));
-        return judged;
+    const RecordJudgement withLog =
+        LookThrough(file.string(), SQLITE_OPEN_READONLY, thorough, false, &after, true);
+    ::unlink(index.c_str());
+    if (indexWasThere) {
+        ::rename(foundIndex.c_str(), index.c_str());
     }
-    return LookThrough(copy.string(), SQLITE_OPEN_READWRITE, thorough, false);
+    if (withLog.verdict == RecordJudgement::Newer) {
+        return withLog;
+    }
+    if (alone.verdict == RecordJudgement::Sound) {
+        const bool continues = withLog.verdict == RecordJudgement::Sound && before && after &&
+                               ContinuesRecord(*before, *after);
+        return continues ? withLog : LogNotOurs();
+    }
+    // The file alone does not read: a log may be what makes it whole (a program killed while
+    // it wrote the log into the file), so it is taken when what it gives is a sound record.
+    if (withLog.verdict == RecordJudgement::Sound && after) {
+        return withLog;
+    }
+    return alone.verdict == RecordJudgement::PutAside ? alone : withLog;
 }
 
 // A free name beside the record for a copy of it, the same date for it and its side files;
@@ -197,32 +223,17 @@ bool OtherProgramHasRecordOpen(const std::filesystem::path& file) {
 
 RecordJudgement JudgeRecord(const std::filesystem::path& file, bool thorough) {
     struct stat status {};
-    if (::stat(file.c_str(), &status) != 0 || status.st_size == 0) {
-        return {}; // nothing to keep: SQLite starts an empty file as a new record
+    const bool recordEmpty = ::stat(file.c_str(), &status) != 0 || status.st_size == 0;
+    if (!recordEmpty && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT) {
+        RecordJudgement judged;
+        judged.verdict = RecordJudgement::ReadAlone;
+        return judged;
     }
     if (NonEmptyFile(WithSuffix(file, "-wal")) && !OtherProgramHasRecordOpen(file)) {
-        // SQLite replays any log whose own checksums hold, even another database's: the
-        // record is read with it only on a copy, and trusted with it only when the copy is
-        // still a sound record of ours.
-        const RecordJudgement withLog = LookWithLogOnACopy(file, thorough);
-        if (withLog.verdict == RecordJudgement::Sound ||
-            withLog.verdict == RecordJudgement::Newer ||
-            withLog.verdict == RecordJudgement::Unreadable) {
-            return withLog;
-        }
-        // Nobody has the record open, so its file alone may be read without a lock.
-        const RecordJudgement alone = LookThrough(
-            UnchangingFileUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, thorough, false);
-        if (alone.verdict == RecordJudgement::Newer) {
-            return alone;
-        }
-        if (alone.verdict == RecordJudgement::Sound) {
-            RecordJudgement judged;
-            judged.verdict = RecordJudgement::PutLogAside;
-            judged.reason = AsideReason::ForeignLog;
-            return judged;
-        }
-        return alone.verdict == RecordJudgement::PutAside ? alone : withLog;
+        return JudgeLeftLog(file, recordEmpty, thorough);
+    }
+    if (recordEmpty) {
+        return {}; // nothing to keep: SQLite starts an empty file as a new record
     }
     // No log to doubt, or one a running program has replayed already: the record is read
     // through SQLite's locks, as that program writes it. A journal left by a crash is played
@@ -265,6 +276,11 @@ std::optional<std::filesystem::path> MoveLogAside(const std::filesystem::path& f
                                                   std::string& error) {
     const std::filesystem::path aside = FreeAsideName(file);
     std::error_code failed;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file))) {
+        // A log with no record: nothing to copy, the log alone is kept.
+        MoveSideFiles(file, aside, kLogFiles);
+        return aside;
+    }
     // Made under another name first, so a copy cut short by a full disk is never taken for
     // one that was kept.
     const std::filesystem::path partial = WithSuffix(aside, ".partial");
@@ -280,6 +296,9 @@ std::optional<std::filesystem::path> MoveLogAside(const std::filesystem::path& f
 }
 
 void LetOwnerWriteSideFiles(const std::filesystem::path& file) {
+    if (::access(file.c_str(), W_OK) != 0) {
+        return;
+    }
     for (const char* suffix : kSideFiles) {
         const std::filesystem::path side = WithSuffix(file, suffix);
         struct stat status {};

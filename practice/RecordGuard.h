@@ -18,7 +18,7 @@ std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix)
 
 // Why a record was put aside.
 enum class AsideReason {
-    // Damaged: what could be read of it is kept in the copy.
+    // Damaged: kept as found, and what can still be read of it goes into the new record.
     Damaged,
     // Another program's database in the record's place.
     NotOurs,
@@ -41,6 +41,9 @@ struct RecordJudgement {
         Newer,
         // Could not be looked at: SQLite's `code` and `message` say why.
         Unreadable,
+        // This program may not write the record: it is read as its file alone, and no side
+        // file is made, changed or read into it.
+        ReadAlone,
     } verdict = Fresh;
     AsideReason reason = AsideReason::Damaged;
     int code = 0;
@@ -54,8 +57,10 @@ struct RecordJudgement {
 // seen as one.
 std::filesystem::path ResolveRecordFolder(const std::filesystem::path& file);
 
-// Looks at the record without writing to it or to its log: a log is judged on a copy, so one
-// that is not the record's own is never replayed into it. `thorough` reads every page.
+// Looks at the record without writing to it or to its log. A log nobody has open is read only
+// by connections that never write it into the file, and trusted only when the record read
+// through it continues the record read alone, so one that is not the record's own is never
+// replayed into it. `thorough` reads every page. Called with the folder's `RecordLock` held.
 RecordJudgement JudgeRecord(const std::filesystem::path& file, bool thorough);
 
 // Whether another program has the record open now: its log is then in use and its own.
@@ -72,7 +77,8 @@ std::optional<std::filesystem::path> MoveLogAside(const std::filesystem::path& f
 
 // SQLite gives its side files the record's rights: a record made read-only leaves side files
 // that no one can write once the record is writable again. Ours get back the right to be
-// written by their owner.
+// written by their owner, while the record itself may be written; a record that may only be
+// read keeps its side files as they are.
 void LetOwnerWriteSideFiles(const std::filesystem::path& file);
 
 // A URI that opens the file as it is on disk, reading no log and taking no lock: for a record

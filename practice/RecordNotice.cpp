@@ -1,11 +1,12 @@
 #include "RecordNotice.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 
 namespace pondwise {
 
-QString ProblemReason(RecordProblem problem) {
+QString ProblemReason(RecordProblem problem, const QString& file) {
     switch (problem) {
     case RecordProblem::ReadOnly:
         return QCoreApplication::translate("RecordNotice", "练习记录文件是只读的");
@@ -19,6 +20,11 @@ QString ProblemReason(RecordProblem problem) {
     case RecordProblem::Link:
         return QCoreApplication::translate("RecordNotice",
                                            "练习记录是一个符号链接，游戏不会跟随它");
+    case RecordProblem::OddSideFile:
+        return QCoreApplication::translate(
+                   "RecordNotice", "练习记录旁的 %1 是一个符号链接或不是普通文件，游戏不会跟随它，"
+                                   "只显示记录里已有的局")
+            .arg(file);
     case RecordProblem::NotAFile:
         return QCoreApplication::translate("RecordNotice", "练习记录的位置上不是一个文件");
     case RecordProblem::None:
@@ -30,8 +36,45 @@ QString ProblemReason(RecordProblem problem) {
 
 namespace {
 
+// The day a backup was made, as a parent reads it ("1 月 3 日").
+QString BackupDay(std::int64_t madeAtMs) {
+    return QDateTime::fromMSecsSinceEpoch(madeAtMs).date().toString(
+        QCoreApplication::translate("RecordNotice", "M 月 d 日"));
+}
+
+// What was made of a record moved aside, when something could be recovered.
+QString RecoveredNotice(const RecordingState& recording, const QString& where) {
+    const Recovery& recovered = recording.recovery;
+    const QString start =
+        recording.asideReason == AsideReason::NotOurs
+            ? QCoreApplication::translate("RecordNotice", "练习记录的位置上是别的程序的文件")
+            : QCoreApplication::translate("RecordNotice", "练习记录损坏了");
+    QString what;
+    if (recovered.source == Recovery::BackupAndRows && recovered.rowsRead == 0) {
+        what = QCoreApplication::translate(
+                   "RecordNotice", "已从 %1的备份找回 %2 局；备份之后若还玩过，那些局读不出来了")
+                   .arg(BackupDay(recovered.backupMadeAtMs))
+                   .arg(recovered.games);
+    } else if (recovered.source == Recovery::BackupAndRows) {
+        what = QCoreApplication::translate("RecordNotice",
+                                           "已从 %1的备份和能读出的记录中找回 %2 局中的 %3 局")
+                   .arg(BackupDay(recovered.backupMadeAtMs))
+                   .arg(recovered.gamesKnown)
+                   .arg(recovered.games);
+    } else {
+        what = QCoreApplication::translate("RecordNotice", "已从能读出的记录中找回 %1 局中的 %2 局")
+                   .arg(recovered.gamesKnown)
+                   .arg(recovered.games);
+    }
+    return QCoreApplication::translate("RecordNotice", "%1：%2。原来的文件原样保存为 %3。")
+        .arg(start, what, where);
+}
+
 QString AsideNotice(const RecordingState& recording) {
     const QString where = QString::fromStdString(recording.movedAside->string());
+    if (recording.recovery.source != Recovery::Nothing) {
+        return RecoveredNotice(recording, where);
+    }
     switch (recording.asideReason) {
     case AsideReason::ForeignLog:
         return QCoreApplication::translate(
@@ -101,16 +144,17 @@ QString RecordNotice(const RecordingState& recording, bool opened) {
         }
     }
     const QString where = QString::fromStdString(recording.file.string());
+    const QString sideFile = QString::fromStdString(recording.problemFile.filename().string());
     if (recording.movedAside) {
         lines << AsideNotice(recording);
     }
     if (!opened) {
         lines << QCoreApplication::translate(
                      "RecordNotice", "无法打开练习记录 %2，这次的游戏不会被记下。\n原因：%1。")
-                     .arg(ProblemReason(recording.problem), where);
+                     .arg(ProblemReason(recording.problem, sideFile), where);
     } else if (recording.problem != RecordProblem::None) {
         lines << QCoreApplication::translate("RecordNotice", "这次的游戏没有被记进 %2：%1。")
-                     .arg(ProblemReason(recording.problem), where);
+                     .arg(ProblemReason(recording.problem, sideFile), where);
     }
     return lines.join(QLatin1Char('\n')).trimmed();
 }

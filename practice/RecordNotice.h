@@ -11,7 +11,8 @@ namespace pondwise {
 // Empty when all is well. `opened`: the report could read the record.
 QString RecordNotice(const RecordingState& recording, bool opened);
 
-// Why games are not kept, in a few words for a parent.
-QString ProblemReason(RecordProblem problem);
+// Why games are not kept, in a few words for a parent; `file` names the file beside the record
+// that the problem is about, when it is one.
+QString ProblemReason(RecordProblem problem, const QString& file = {});
 
 } // namespace pondwise

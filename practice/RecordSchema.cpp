@@ -64,6 +64,18 @@ CREATE TEMP VIEW games AS SELECT *, 1 AS child_id FROM main.games;
 CREATE TEMP VIEW landings AS SELECT *, 1 AS child_id FROM main.landings;
 )sql";
 
+// Every index of this version: made where missing at each opening, so that a backup kept
+// without them (a quarter of the size) is a whole record again once restored.
+constexpr const char* kIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS landings_by_fact ON landings(problem_set, outcome, question, game_id);
+CREATE INDEX IF NOT EXISTS landings_by_game ON landings(problem_set, outcome, game_id, question);
+CREATE INDEX IF NOT EXISTS landings_by_time ON landings(landed_at, outcome);
+CREATE INDEX IF NOT EXISTS games_by_set ON games(problem_set, id);
+CREATE INDEX IF NOT EXISTS games_by_time ON games(started_at);
+CREATE INDEX IF NOT EXISTS landings_by_child ON landings(child_id, problem_set, outcome, question, id);
+CREATE INDEX IF NOT EXISTS games_by_child ON games(child_id, problem_set, id);
+)sql";
+
 // Every table a record of any version has held; an older build may have made only some.
 constexpr std::array<std::string_view, 3> kOurTables{"games", "landings", "children"};
 
@@ -133,15 +145,19 @@ RecordLook LookAtRecord(sqlite3* db, bool thorough) {
     if (look.code == SQLITE_OK && thorough) {
         // Damage that the pages read so far do not show (bytes overwritten in the middle) would
         // otherwise be read as a record with fewer games, and written into.
-        SqliteStatement verify(db, "PRAGMA quick_check(1)");
-        const int step = verify.step();
-        if (step == SQLITE_ROW && verify.text(0) != "ok") {
-            look.damage = verify.text(0);
-        } else if (step != SQLITE_ROW) {
-            look.code = sqlite3_extended_errcode(db);
-        }
+        CheckPages(db, false, look);
     }
     return look;
+}
+
+void CheckPages(sqlite3* db, bool whole, RecordLook& look) {
+    SqliteStatement verify(db, whole ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
+    const int step = verify.step();
+    if (step == SQLITE_ROW && verify.text(0) != "ok") {
+        look.damage = verify.text(0);
+    } else if (step != SQLITE_ROW) {
+        look.code = sqlite3_extended_errcode(db);
+    }
 }
 
 SchemaOutcome PrepareRecordSchema(sqlite3* db) {
@@ -170,6 +186,9 @@ SchemaOutcome PrepareRecordSchema(sqlite3* db) {
     }
     // A record of version 1 may lack a table that an older build did not make yet.
     if (found < kSchemaVersion && !(Exec(db, kSchemaVersion1) && Exec(db, kToVersion2))) {
+        return failed();
+    }
+    if (!Exec(db, kIndexes)) {
         return failed();
     }
     // Older records are marked as they are first opened, so a log of another database can

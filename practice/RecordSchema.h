@@ -38,6 +38,10 @@ struct RecordLook {
 // for 10,000 games). Writes nothing.
 RecordLook LookAtRecord(sqlite3* db, bool thorough);
 
+// SQLite's check of every page, and with `whole` of every index against its table as well:
+// what it finds first goes into `look.damage`, a read that fails into `look.code`.
+void CheckPages(sqlite3* db, bool whole, RecordLook& look);
+
 struct SchemaOutcome {
     enum Result { Ready, Newer, Failed } result = Failed;
     // SQLite's code and message of the step that failed.

@@ -471,15 +471,24 @@ void ReportWindow::showDetails(int row, int column) {
 }
 
 bool ReportWindow::exportCsv(const QString& file) {
-    std::string csv;
-    if (!record_.withStore(
-            [&csv](RecordAccess& store) { csv = LandingsCsv(store, CoreTranslator()); })) {
+    QSaveFile out(file);
+    bool written = out.open(QIODevice::WriteOnly);
+    // Streamed into the file, each name as the menus show it.
+    const bool read = written && record_.withStore([&](RecordAccess& store) {
+        written = WriteLandingsCsv(
+            store,
+            [&out](std::string_view piece) {
+                return out.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                       static_cast<qint64>(piece.size());
+            },
+            CoreTranslator(),
+            [](const std::string& stored) { return ShownChildName(stored).toStdString(); });
+    });
+    if (written && !read) {
+        out.cancelWriting();
         return false;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
-        !out.commit()) {
+    if (!written || !out.commit()) {
         message_->setText(QCoreApplication::translate("ReportWindow", "无法写入 %1：%2")
                               .arg(file, out.errorString()));
         message_->show();

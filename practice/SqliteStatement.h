@@ -21,6 +21,7 @@ class SqliteStatement {
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     [[nodiscard]] bool ok() const { return stmt_ != nullptr; }
+    [[nodiscard]] sqlite3_stmt* handle() const { return stmt_; }
     SqliteStatement& bind(int index, std::int64_t value) {
         sqlite3_bind_int64(stmt_, index, value);
         return *this;

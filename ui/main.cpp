@@ -1,3 +1,4 @@
+#include "BackupWindow.h"
 #include "ChildrenMenu.h"
 #include "ClassRecord.h"
 #include "ClassService.h"
@@ -80,6 +81,18 @@ int main(int argc, char** argv) {
     pondwise::PracticeSession session(recorder, mainWindow.game());
     mainWindow.game().setLandingObserver(&session);
     new pondwise::ChildrenMenu(mainWindow.parentsMenu(), session, &mainWindow);
+    // A record kept at home is backed up and restored from the same menu, after its other
+    // items; a class's record is kept by its server.
+    if (!pondwise::ClassServiceConfigured()) {
+        new pondwise::BackupMenuItem(
+            mainWindow.parentsMenu(), recorder,
+            [&report] {
+                if (report && report->isVisible()) {
+                    report->refresh();
+                }
+            },
+            &mainWindow);
+    }
     mainWindow.setPracticeReportOpener([&report, &recorder] {
         if (!report) {
             report = std::make_unique<pondwise::ReportWindow>(recorder);

@@ -3,6 +3,7 @@
 // outside the data folder is made or changed.
 #include "CaseName.h"
 #include "RecordFiles.h"
+#include "RecordBackups.h"
 
 #include <fstream>
 #include <functional>
@@ -14,10 +15,6 @@
 namespace pondwise {
 namespace {
 
-// What a case put in place, and what of it must be found kept aside afterwards: the record's
-// bytes under "", its side files' under "-wal" and "-shm".
-using KeptFiles = std::map<std::string, std::string>;
-
 struct Places {
     std::filesystem::path data;      // the game's data folder
     std::filesystem::path elsewhere; // a folder outside it
@@ -28,109 +25,52 @@ struct OddRecordCase {
     const char* why;
     std::function<KeptFiles(const Places&)> make;
     RecordProblem problem;
-    // Games in the record after the first run and after the second; -1: it cannot be opened.
+    // Games in the record after the first run and after the second, at least; -1: it cannot be
+    // opened at all.
     int gamesAfterFirstRun;
     int gamesAfterSecondRun;
     AsideReason reason = AsideReason::Damaged;
+    // Where the games of a record moved aside came back from.
+    Recovery::Source recovered = Recovery::Nothing;
 };
 
 void PrintTo(const OddRecordCase& c, std::ostream* out) {
     *out << c.why;
 }
 
-KeptFiles RecordWithBytesInTheMiddle(const Places& at) {
-    MakeRecord(at.record(), 58);
-    std::string bytes = TempFolder::ReadBytes(at.record());
-    std::mt19937 random(19);
-    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i) {
-        bytes[i] = static_cast<char>(random());
-    }
-    TempFolder::WriteBytes(at.record(), bytes);
-    return {{"", bytes}};
+// A record of 58 games, then `damage`.
+std::function<KeptFiles(const Places&)> Damaged(KeptFiles (*damage)(const std::filesystem::path&)) {
+    return [damage](const Places& at) {
+        MakeRecord(at.record(), 58);
+        return damage(at.record());
+    };
 }
 
-KeptFiles TruncatedRecord(const Places& at) {
-    MakeRecord(at.record(), 58);
-    const std::string bytes = TempFolder::ReadBytes(at.record());
-    TempFolder::WriteBytes(at.record(), bytes.substr(0, bytes.size() / 2 + 100));
-    return {{"", bytes.substr(0, bytes.size() / 2 + 100)}};
+// A record of 58 games backed up, 4 games more, then `damage`: the backup is what is left.
+std::function<KeptFiles(const Places&)>
+DamagedAfterABackup(KeptFiles (*damage)(const std::filesystem::path&)) {
+    return [damage](const Places& at) {
+        MakeRecord(at.record(), 58);
+        std::string error;
+        EXPECT_TRUE(CopyRecordTo(at.record(), NewBackupName(at.record(), 1700000000000), error))
+            << error;
+        {
+            PracticeStore store(at.record());
+            EXPECT_TRUE(store.open()) << store.problem();
+            for (int g = 0; g < 4; ++g) {
+                store.addGame(1, 0, 1700000000000 + g);
+            }
+        }
+        return damage(at.record());
+    };
 }
 
-KeptFiles HeaderOverwritten(const Places& at) {
-    MakeRecord(at.record(), 58);
-    std::string bytes = TempFolder::ReadBytes(at.record());
-    bytes.replace(0, 16, std::string(16, 'x'));
-    TempFolder::WriteBytes(at.record(), bytes);
-    return {{"", bytes}};
-}
-
-// A database of another program, its write-ahead log copied while it was open.
-std::string AnotherProgramsWal(const std::filesystem::path& database) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE "
-                           "notes(id INTEGER PRIMARY KEY, text TEXT); CREATE TABLE tags(name "
-                           "TEXT); INSERT INTO notes(text) VALUES('milk'), ('eggs'); INSERT INTO "
-                           "tags VALUES('shopping')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    const std::string wal = TempFolder::ReadBytes(database.string() + "-wal");
-    sqlite3_close(db);
-    EXPECT_FALSE(wal.empty());
-    return wal;
-}
-
-KeptFiles RecordWithAnotherDatabasesWal(const Places& at) {
-    MakeRecord(at.record(), 58);
-    const std::string wal = AnotherProgramsWal(at.elsewhere / "notes.sqlite3");
-    TempFolder::WriteBytes(at.record().string() + "-wal", wal);
-    return {{"", TempFolder::ReadBytes(at.record())}, {"-wal", wal}};
-}
-
-KeptFiles AnotherProgramsDatabase(const Places& at) {
-    const auto other = at.elsewhere / "notes.sqlite3";
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO "
-                           "notes(text) VALUES('milk')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    const std::string bytes = TempFolder::ReadBytes(other);
-    TempFolder::WriteBytes(at.record(), bytes);
-    return {{"", bytes}};
-}
-
-KeptFiles Text(const Places& at) {
-    std::string text;
-    for (int i = 0; i < 300; ++i) {
-        text += "这不是练习记录 line " + std::to_string(i) + "\n";
-    }
-    TempFolder::WriteBytes(at.record(), text);
-    return {{"", text}};
-}
-
-// The record with a -wal of another record beside it, whose pages do not fit it.
-KeptFiles RecordWithForeignWal(const Places& at) {
-    MakeRecord(at.record(), 58);
-    const auto other = at.elsewhere / "other.sqlite3";
-    MakeRecord(other, 3);
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "INSERT INTO games(problem_set, level_offset, started_at, ended_at) "
-                           "VALUES(4, 0, 1, 2)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    const std::string wal = TempFolder::ReadBytes(other.string() + "-wal");
-    sqlite3_close(db);
-    EXPECT_FALSE(wal.empty());
-    TempFolder::WriteBytes(at.record().string() + "-wal", wal);
-    return {{"", TempFolder::ReadBytes(at.record())}, {"-wal", wal}};
+// A record of 58 games with another database's log beside it, made by `sql`.
+std::function<KeptFiles(const Places&)> WithLogOf(const char* sql, bool withIndex = false) {
+    return [sql, withIndex](const Places& at) {
+        MakeRecord(at.record(), 58);
+        return AnotherDatabasesLog(at.record(), at.elsewhere, sql, withIndex);
+    };
 }
 
 KeptFiles NewerVersion(const Places& at) {
@@ -145,6 +85,18 @@ KeptFiles NewerVersion(const Places& at) {
 KeptFiles LinkTo(const Places& at, const std::filesystem::path& target) {
     std::filesystem::create_symlink(target, at.record());
     return {};
+}
+
+// A record of 3 games with a link in the place of one of its side files.
+std::function<KeptFiles(const Places&)> SideFileALink(const char* suffix, bool dangling) {
+    return [suffix, dangling](const Places& at) {
+        MakeRecord(at.record(), 3);
+        if (!dangling) {
+            TempFolder::WriteBytes(at.elsewhere / "log", "a parent's notes");
+        }
+        std::filesystem::create_symlink(at.elsewhere / "log", at.record().string() + suffix);
+        return KeptFiles{};
+    };
 }
 
 const char* const kDevZeroSideFiles[] = {"/dev/zero-journal", "/dev/zero-wal", "/dev/zero-shm"};
@@ -175,6 +127,18 @@ class OddRecordTest : public ::testing::TestWithParam<OddRecordCase> {
         return found;
     }
 
+    // At least `games` in the record, every index agreeing with its table; exactly -1 when it
+    // cannot be opened.
+    void ExpectGames(int games) const {
+        const int found = GamesIn(at.record());
+        if (games < 0) {
+            EXPECT_EQ(found, games);
+            return;
+        }
+        EXPECT_GE(found, games);
+        EXPECT_EQ(IntegrityOf(at.record()), "ok");
+    }
+
     TempFolder root;
     Places at;
 };
@@ -188,7 +152,7 @@ TEST_P(OddRecordTest, IsKeptAsideWholeOrLeftAloneAndTheReportToldWhy) {
     const RecordingState first = PlayOneRun(at.record());
     EXPECT_TRUE(first.checked);
     EXPECT_EQ(first.problem, c.problem) << first.detail;
-    EXPECT_EQ(GamesIn(at.record()), c.gamesAfterFirstRun);
+    ExpectGames(c.gamesAfterFirstRun);
 
     const std::string aside = KeptAside();
     if (made.empty()) {
@@ -199,6 +163,11 @@ TEST_P(OddRecordTest, IsKeptAsideWholeOrLeftAloneAndTheReportToldWhy) {
         ASSERT_TRUE(first.movedAside.has_value());
         EXPECT_EQ(first.movedAside->filename().string(), aside);
         EXPECT_EQ(first.asideReason, c.reason);
+        EXPECT_EQ(first.recovery.source, c.recovered);
+        if (c.recovered != Recovery::Nothing) {
+            EXPECT_EQ(first.recovery.games + 1, GamesIn(at.record()));
+            EXPECT_GE(first.recovery.gamesKnown, first.recovery.games);
+        }
         for (const char* side : {"-wal", "-shm"}) {
             EXPECT_EQ(made.contains(side), std::filesystem::exists(at.data / (aside + side)))
                 << side << ": what is kept is what was there";
@@ -215,12 +184,12 @@ TEST_P(OddRecordTest, IsKeptAsideWholeOrLeftAloneAndTheReportToldWhy) {
     const RecordingState second = PlayOneRun(at.record());
     EXPECT_EQ(second.problem, c.problem) << second.detail;
     EXPECT_FALSE(second.movedAside.has_value()) << "the fresh record was judged damaged";
-    EXPECT_EQ(GamesIn(at.record()), c.gamesAfterSecondRun);
+    ExpectGames(c.gamesAfterSecondRun);
 
-    // Nothing outside the data folder is made or changed; a record that could not be used is
+    // Nothing outside the data folder is made or changed; a record that could not be written is
     // not touched at all.
     EXPECT_EQ(ChangedNames(elsewhereBefore, Snapshot(at.elsewhere)), "");
-    if (c.gamesAfterSecondRun < 0) {
+    if (c.problem != RecordProblem::None) {
         EXPECT_EQ(ChangedNames(before, Snapshot(root.path())), "");
     }
     for (const char* side : kDevZeroSideFiles) {
@@ -231,10 +200,27 @@ TEST_P(OddRecordTest, IsKeptAsideWholeOrLeftAloneAndTheReportToldWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Records, OddRecordTest,
     ::testing::Values(
-        OddRecordCase{"random bytes in the middle", RecordWithBytesInTheMiddle, RecordProblem::None,
-                      1, 2},
-        OddRecordCase{"truncated", TruncatedRecord, RecordProblem::None, 1, 2},
-        OddRecordCase{"text", Text, RecordProblem::None, 1, 2},
+        // What a full scan still reads of a damaged record is kept, its indexes made anew; a
+        // backup stands in for what cannot be read.
+        OddRecordCase{"random bytes in the middle", Damaged(NoiseInTheMiddle), RecordProblem::None,
+                      59, 60, AsideReason::Damaged, Recovery::ReadableRows},
+        OddRecordCase{"truncated", Damaged(CutShort), RecordProblem::None, 1, 2},
+        OddRecordCase{"only index pages broken", Damaged(IndexPagesBroken), RecordProblem::None, 59,
+                      60, AsideReason::Damaged, Recovery::ReadableRows},
+        OddRecordCase{"the header overwritten after a backup",
+                      DamagedAfterABackup(HeaderOverwritten), RecordProblem::None, 59, 60,
+                      AsideReason::Damaged, Recovery::BackupAndRows},
+        OddRecordCase{"truncated after a backup", DamagedAfterABackup(CutShort),
+                      RecordProblem::None, 59, 60, AsideReason::Damaged, Recovery::BackupAndRows},
+        OddRecordCase{"text",
+                      [](const Places& at) {
+                          std::string text;
+                          for (int i = 0; i < 300; ++i) {
+                              text += "这不是练习记录 line " + std::to_string(i) + "\n";
+                          }
+                          return Rewrite(at.record(), text);
+                      },
+                      RecordProblem::None, 1, 2},
         OddRecordCase{"empty",
                       [](const Places& at) {
                           TempFolder::WriteBytes(at.record(), "");
@@ -266,24 +252,62 @@ INSTANTIATE_TEST_SUITE_P(
         OddRecordCase{"a dangling link",
                       [](const Places& at) { return LinkTo(at, at.elsewhere / "none.sqlite3"); },
                       RecordProblem::Link, -1, -1},
-        OddRecordCase{"the header overwritten", HeaderOverwritten, RecordProblem::None, 1, 2},
-        // A log that is not the record's own is never replayed into it: the record goes on,
-        // and the copy holds both as they were found.
-        OddRecordCase{"a wal of another record", RecordWithForeignWal, RecordProblem::None, 59, 60,
-                      AsideReason::ForeignLog},
-        OddRecordCase{"a wal of another database", RecordWithAnotherDatabasesWal,
-                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
-        OddRecordCase{"another program's database", AnotherProgramsDatabase, RecordProblem::None, 1,
-                      2, AsideReason::NotOurs},
-        OddRecordCase{"its wal a link",
+        OddRecordCase{"the header overwritten", Damaged(HeaderOverwritten), RecordProblem::None, 1,
+                      2},
+        OddRecordCase{
+            "another program's database",
+            [](const Places& at) { return AnotherProgramsDatabase(at.record(), at.elsewhere); },
+            RecordProblem::None, 1, 2, AsideReason::NotOurs},
+        // A log that is not the record's own is never replayed into it, however it was made:
+        // the record goes on with every game, and the copy holds both as they were found.
+        OddRecordCase{"a wal of another record",
                       [](const Places& at) {
-                          MakeRecord(at.record(), 3);
-                          TempFolder::WriteBytes(at.elsewhere / "log", "a parent's notes");
-                          std::filesystem::create_symlink(at.elsewhere / "log",
-                                                          at.record().string() + "-wal");
-                          return KeptFiles{};
+                          MakeRecord(at.record(), 58);
+                          return AnotherRecordsLog(at.record(), at.elsewhere, 3,
+                                                   "INSERT INTO games(problem_set, level_offset, "
+                                                   "started_at, ended_at) VALUES(4, 0, 1, 2)");
                       },
-                      RecordProblem::Link, -1, -1},
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"a wal of another database",
+                      WithLogOf("CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); CREATE "
+                                "TABLE tags(name TEXT); INSERT INTO notes(text) VALUES('milk')"),
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"a wal whose database has a table named games",
+                      WithLogOf("CREATE TABLE games(id INTEGER PRIMARY KEY, title TEXT); INSERT "
+                                "INTO games(title) VALUES('chess')"),
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"a wal whose database has a table named children",
+                      WithLogOf("CREATE TABLE children(id INTEGER PRIMARY KEY, name TEXT)", true),
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"a wal whose database has tables named games and landings",
+                      WithLogOf("CREATE TABLE games(id, title); CREATE TABLE landings(id, text)"),
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"a wal whose database holds only a view",
+                      WithLogOf("CREATE VIEW v AS SELECT 1"), RecordProblem::None, 59, 60,
+                      AsideReason::ForeignLog},
+        OddRecordCase{"a wal whose database holds only a version",
+                      WithLogOf("PRAGMA user_version = 1", true), RecordProblem::None, 59, 60,
+                      AsideReason::ForeignLog},
+        OddRecordCase{"a wal of every page of another record, made by vacuum",
+                      [](const Places& at) {
+                          MakeRecord(at.record(), 58);
+                          return AnotherRecordsLog(at.record(), at.elsewhere, 20, "VACUUM");
+                      },
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"a wal of a fresh record of another machine, killed in its first run",
+                      [](const Places& at) {
+                          MakeRecord(at.record(), 58);
+                          return AFreshRecordsFirstLog(at.record(), at.elsewhere);
+                      },
+                      RecordProblem::None, 59, 60, AsideReason::ForeignLog},
+        OddRecordCase{"yesterday's copy put back under today's log and index",
+                      Damaged(YesterdaysCopyUnderTodaysLog), RecordProblem::None, 59, 60,
+                      AsideReason::ForeignLog},
+        // A link beside the record is refused by its own name, and the games are still shown.
+        OddRecordCase{"its wal a link", SideFileALink("-wal", false), RecordProblem::OddSideFile, 3,
+                      3},
+        OddRecordCase{"its shm a dangling link", SideFileALink("-shm", true),
+                      RecordProblem::OddSideFile, 3, 3},
         OddRecordCase{"a newer version", NewerVersion, RecordProblem::NewerVersion, -1, -1}),
     NameByWhy());
 

@@ -505,7 +505,9 @@ TEST(NetworkFolderTest, ADamagedRecordIsMovedAsideWithItsJournal) {
     EXPECT_TRUE(TempFolder::ReadBytes(*store.movedAside()) == bytes);
     EXPECT_TRUE(TempFolder::ReadBytes(Side(*store.movedAside(), "-journal")) == journal);
     EXPECT_FALSE(Exists(Side(file, "-journal")));
-    EXPECT_EQ(store.gameCount(), 0);
+    // What the damaged file still gave is the new record, its journal never played into it.
+    EXPECT_EQ(store.gameCount(), store.recovery().games);
+    EXPECT_EQ(store.recovery().source, Recovery::ReadableRows);
     EXPECT_TRUE(PlayGames(store, 1, 2, 1));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // Records made and looked at byte for byte, for the tests of odd and damaged records.
+#include "DamageRecipes.h"
 #include "PracticeRecorder.h"
 #include "PracticeStore.h"
 #include "TempFolder.h"
@@ -10,39 +11,33 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 
 namespace pondwise {
 
-inline std::array<LandedTadpole, 2> SomePair(int i) {
-    return {LandedTadpole{"3+4", "7", i % 3 == 0 ? FactOutcome::Missed : FactOutcome::Met},
-            LandedTadpole{"2+" + std::to_string(i % 8 + 1), std::to_string(i % 8 + 3),
-                          FactOutcome::Met}};
-}
-
-// A record of `games` games of ten landings each, closed: one file.
-inline void MakeRecord(const std::filesystem::path& file, int games) {
-    PracticeStore store(file);
-    if (!store.open()) {
-        ADD_FAILURE() << store.problem();
-        return;
-    }
-    for (int g = 0; g < games; ++g) {
-        const auto game = store.addGame(2, 0, 1000000 + g * 100000);
-        for (int l = 0; game && l < 10; ++l) {
-            store.addLanding(*game, SomePair(l), l * 30, 1000000 + g * 100000 + l * 1000);
-        }
-        if (game) {
-            store.finishGame(*game, 300, 1000000 + g * 100000 + 20000);
-        }
-    }
-}
-
 inline int GamesIn(const std::filesystem::path& file) {
     PracticeStore store(file);
     return store.open() ? store.gameCount() : -1;
+}
+
+// SQLite's full check of the file as it is on disk: "ok", or what it found first.
+inline std::string IntegrityOf(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string answer = "cannot open";
+    if (sqlite3_open_v2(UnchangingFileUri(file).c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+        answer = sqlite3_step(check) == SQLITE_ROW
+                     ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                     : sqlite3_errmsg(db);
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return answer;
 }
 
 // One game of two landings, played by a recorder of its own as a run of the game plays it;

@@ -3,6 +3,7 @@
 // was found through a rename and a game, and the record goes on.
 #include "Bot.h"
 #include "ChildrenMenu.h"
+#include "DamageRecipes.h"
 #include "ParentsMenu.h"
 #include "PracticeSession.h"
 #include "ReportWindow.h"
@@ -15,7 +16,6 @@
 #include <QtTest>
 #include <functional>
 #include <map>
-#include <random>
 #include <sqlite3.h>
 
 using namespace pondwise;
@@ -45,28 +45,11 @@ void SeedRecord(const std::filesystem::path& file, int gamesSeeded = kGamesSeede
     }
 }
 
-// A -wal written by a database of its own, left as a program killed with it open leaves it.
-std::string WalOf(const std::filesystem::path& database, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(database.c_str(), &db);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    std::string wal = TempFolder::ReadBytes(database.string() + "-wal");
-    sqlite3_close(db);
-    return wal;
-}
-
 using Damage = std::function<void(const std::filesystem::path& record,
                                   const std::filesystem::path& elsewhere)>;
 
-void Overwrite(const std::filesystem::path& file, std::size_t at, const std::string& bytes) {
-    std::string whole = TempFolder::ReadBytes(file);
-    whole.replace(at, bytes.size(), bytes);
-    TempFolder::WriteBytes(file, whole);
-}
-
 // Every file beside the record whose name starts with the kept copy's, with its bytes.
-std::map<std::string, std::string> KeptFiles(const std::filesystem::path& aside) {
+std::map<std::string, std::string> FilesKeptAt(const std::filesystem::path& aside) {
     std::map<std::string, std::string> kept;
     for (const auto& entry : std::filesystem::directory_iterator(aside.parent_path())) {
         const std::string name = entry.path().filename().string();
@@ -89,45 +72,26 @@ class RecordOwnerTest : public QObject {
         QTest::addColumn<Damage>("damage");
         QTest::addColumn<bool>("recordGoesOn");
         QTest::addColumn<QString>("firstToTouch");
+        const auto only = [](pondwise::KeptFiles (*damage)(const std::filesystem::path&)) {
+            return Damage([damage](const std::filesystem::path& record,
+                                   const std::filesystem::path&) { damage(record); });
+        };
         const std::vector<std::tuple<const char*, Damage, bool>> damages{
-            {"the header",
-             [](const std::filesystem::path& record, const std::filesystem::path&) {
-                 Overwrite(record, 0, std::string(16, 'x'));
-             },
-             false},
-            {"truncated",
-             [](const std::filesystem::path& record, const std::filesystem::path&) {
-                 const std::string bytes = TempFolder::ReadBytes(record);
-                 TempFolder::WriteBytes(record, bytes.substr(0, bytes.size() / 2 + 100));
-             },
-             false},
-            {"the middle",
-             [](const std::filesystem::path& record, const std::filesystem::path&) {
-                 std::mt19937 random(28);
-                 std::string noise(64, ' ');
-                 for (char& c : noise) {
-                     c = static_cast<char>(random());
-                 }
-                 Overwrite(record, TempFolder::ReadBytes(record).size() / 2 + 4000, noise);
-             },
-             false},
+            {"the header", only(HeaderOverwritten), false},
+            {"truncated", only(CutShort), false},
+            {"the middle", only(NoiseInTheMiddle), false},
             {"a wal of another record",
              [](const std::filesystem::path& record, const std::filesystem::path& elsewhere) {
-                 const auto other = elsewhere / "other.sqlite3";
-                 SeedRecord(other, 3);
-                 TempFolder::WriteBytes(
-                     record.string() + "-wal",
-                     WalOf(other, "INSERT INTO games(problem_set, level_offset, started_at, "
-                                  "ended_at) VALUES(4, 0, 1, 2)"));
+                 AnotherRecordsLog(record, elsewhere, 3,
+                                   "INSERT INTO games(problem_set, level_offset, started_at, "
+                                   "ended_at) VALUES(4, 0, 1, 2)");
              },
              true},
             {"a wal of another database",
              [](const std::filesystem::path& record, const std::filesystem::path& elsewhere) {
-                 TempFolder::WriteBytes(
-                     record.string() + "-wal",
-                     WalOf(elsewhere / "notes.sqlite3",
-                           "PRAGMA journal_mode=WAL; CREATE TABLE notes(text); CREATE TABLE "
-                           "tags(name); INSERT INTO notes VALUES('milk'), ('eggs')"));
+                 AnotherDatabasesLog(record, elsewhere,
+                                     "CREATE TABLE notes(text); CREATE TABLE tags(name); INSERT "
+                                     "INTO notes VALUES('milk'), ('eggs')");
              },
              true},
         };
@@ -167,7 +131,7 @@ class RecordOwnerTest : public QObject {
         const RecordingState state = run.recorder.state();
         QVERIFY2(state.movedAside.has_value(), "nothing was kept aside");
         const std::filesystem::path aside = *state.movedAside;
-        std::map<std::string, std::string> keptAtFirst = KeptFiles(aside);
+        std::map<std::string, std::string> keptAtFirst = FilesKeptAt(aside);
         for (const auto& [suffix, bytes] : found) {
             const std::string name = aside.filename().string() + suffix;
             QVERIFY2(keptAtFirst.contains(name), name.c_str());
@@ -182,14 +146,14 @@ class RecordOwnerTest : public QObject {
         testing::Bot bot(run.game, run.platform, 9);
         QVERIFY(bot.playGame(1, 100000) > 0);
         run.recorder.waitUntilWritten();
-        QVERIFY2(KeptFiles(aside) == keptAtFirst, "the copy kept aside was written to");
+        QVERIFY2(FilesKeptAt(aside) == keptAtFirst, "the copy kept aside was written to");
 
         if (!report) {
             report = std::make_unique<ReportWindow>(run.recorder);
         }
         report->refresh();
         const QString notice = report->message()->text();
-        QVERIFY2(notice.contains(u"另存为"_qs) &&
+        QVERIFY2((notice.contains(u"另存为"_qs) || notice.contains(u"原样保存为"_qs)) &&
                      notice.contains(QString::fromStdString(aside.string())),
                  qPrintable(notice));
 
@@ -199,11 +163,18 @@ class RecordOwnerTest : public QObject {
             games = store.gameCount();
             children = store.children();
         }));
-        // A record whose log was not its own goes on with every game; a damaged one starts
-        // anew with the first child, renamed. A game started first is kept too.
+        // A record whose log was not its own goes on with every game; a damaged one goes on
+        // with what could be read of it (the report says how many), or anew with the first
+        // child. A game started first is kept too.
         const int played = firstToTouch == QStringLiteral("the game's start") ? 2 : 1;
-        QCOMPARE(games, (recordGoesOn ? kGamesSeeded : 0) + played);
-        QCOMPARE(children.size(), recordGoesOn ? std::size_t{2} : std::size_t{1});
+        const int recovered = state.recovery.games;
+        QCOMPARE(games, (recordGoesOn ? kGamesSeeded : recovered) + played);
+        QCOMPARE(children.size(), recordGoesOn || recovered > 0 ? std::size_t{2} : std::size_t{1});
+        if (recovered > 0) {
+            QVERIFY2(notice.contains(
+                         u"找回 %1 局中的 %2 局"_qs.arg(state.recovery.gamesKnown).arg(recovered)),
+                     qPrintable(notice));
+        }
         QVERIFY(std::any_of(children.begin(), children.end(),
                             [](const Child& c) { return c.name == "Zed"; }));
     }

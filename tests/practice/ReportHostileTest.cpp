@@ -1,6 +1,8 @@
 // The report over records that hold anything: markup, NUL bytes, a megabyte of question,
 // scores near 2^31, start times far ahead, a column the game does not know, and records that
 // are damaged or cannot be kept.
+#include "ChildrenMenu.h"
+#include "DamageRecipes.h"
 #include "PracticeRecorder.h"
 #include "PracticeStore.h"
 #include "RecordNotice.h"
@@ -17,7 +19,6 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QtTest>
-#include <random>
 #include <sqlite3.h>
 #include <sys/inotify.h>
 
@@ -320,18 +321,15 @@ class ReportHostileTest : public QObject {
                 }
             }
         }
-        std::string bytes = TempFolder::ReadBytes(file);
-        std::mt19937 random(19);
-        for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i) {
-            bytes[i] = static_cast<char>(random());
-        }
-        TempFolder::WriteBytes(file, bytes);
+        NoiseInTheMiddle(file);
 
         PracticeRecorder recorder(file);
         {
             ReportWindow window(recorder);
-            QTRY_VERIFY(window.message()->text().contains(QStringLiteral("已损坏")));
+            QTRY_VERIFY(window.message()->text().contains(QStringLiteral("损坏")));
             QVERIFY(window.message()->text().contains(QStringLiteral(".damaged-")));
+            QVERIFY2(window.message()->text().contains(QStringLiteral("找回 58 局中的 58 局")),
+                     qPrintable(window.message()->text()));
         }
         recorder.GameStarted(2, 0);
         recorder.PairLanded({LandedTadpole{"3+4", "7", FactOutcome::Met},
@@ -339,9 +337,42 @@ class ReportHostileTest : public QObject {
                             30);
         recorder.waitUntilWritten();
         ReportWindow later(recorder);
-        QTRY_VERIFY(later.message()->text().contains(QStringLiteral("已损坏")));
+        QTRY_VERIFY(later.message()->text().contains(QStringLiteral("损坏")));
         QVERIFY(later.exportButton()->isEnabled());
-        QCOMPARE(later.chart()->scores(), (std::vector<std::int32_t>{30}));
+        // The recovered games, then the new one.
+        QCOMPARE(later.chart()->scores().size(), std::size_t{30});
+        QCOMPARE(later.chart()->scores().back(), 30);
+    }
+
+    // A name planted in the record, a million characters long and turned round by U+202E, is
+    // written to the spreadsheet as the children's menu shows it: the export stays as small as
+    // the record's landings make it.
+    void anExportedNameIsCleanedAndCutAsInTheMenu() {
+        TempFolder folder;
+        const auto file = RecordIn(folder);
+        RecordMissed(file, {"2+5", "3+3"});
+        const std::string planted = "\u202E" + std::string(1000000, 'x') + "\nexe.live";
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* rename = nullptr;
+            sqlite3_prepare_v2(db, "UPDATE children SET name = ?1", -1, &rename, nullptr);
+            sqlite3_bind_text(rename, 1, planted.data(), static_cast<int>(planted.size()),
+                              SQLITE_STATIC);
+            QCOMPARE(sqlite3_step(rename), SQLITE_DONE);
+            sqlite3_finalize(rename);
+            sqlite3_close(db);
+        }
+        PracticeRecorder recorder(file);
+        ReportWindow window(recorder);
+        const auto csv = folder.path() / "export.csv";
+        QVERIFY(window.exportCsv(QString::fromStdString(csv.string())));
+        const std::string written = TempFolder::ReadBytes(csv);
+        QVERIFY2(written.size() < 2000, std::to_string(written.size()).c_str());
+        const QString shown = ShownChildName(planted);
+        QCOMPARE(shown.size(), 20);
+        QCOMPARE(QString::fromStdString(written).count(shown + u"\r\n"_qs), 4);
+        QVERIFY(!QString::fromStdString(written).contains(QChar(0x202E)));
     }
 
     // Opened while the recorder checks the record, the window does not know yet which set it
