@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-dev}
+# The layout check goes first: it takes a second and needs only clang-format, from the list.
+bash tools/setup.sh
+bash tools/check_format.sh
 bash tools/build.sh "$preset"
 # The sanitizers look for faults in the program's own code, which the other tests run through
 # as well; the sound-server and Wayland tests play whole games against outside servers for

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
-#include <QInputMethodEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
