@@ -13,6 +13,8 @@ bash tools/build.sh "$preset"
 # minutes, so they run once, in the dev build. The demonstration game runs there too: in the
 # sanitizers' build it loses the keyboard after the whole suite before it (not alone, not in the
 # dev build), a fault of the harness still being looked into, not of the game.
+# The ThreadSanitizer preset builds and runs only the tests of the parts that run threads of
+# their own, the record and the classroom (the `threads` label, tests/CMakeLists.txt).
 filter=()
 [ "$preset" = asan ] && filter=(-E '^e2e_(sound_|wayland$|demo_game$)')
 if [ -n "${DISPLAY:-}" ]; then
