@@ -36,7 +36,7 @@ void Game::PrintOnCell(int cellNumber, const std::string& text) {
 }
 
 std::optional<Millis> Game::nextDeadline() const {
-    if (pauseEnds_) {
+    if (pausing()) {
         return pauseEnds_;
     }
     if (tickOn_ && !closed_ && !paused()) {
@@ -50,11 +50,11 @@ void Game::advance() {
         return;
     }
     const Millis now = platform_.Now();
-    if (pauseEnds_) {
-        if (now < *pauseEnds_) {
+    if (pausing()) {
+        if (now < pauseEnds_) {
             return;
         }
-        pauseEnds_.reset();
+        endPause();
     } else if (tickOn_ && !closed_ && now >= nextTick_) {
         // The tick keeps its beat when it comes a little late; after a long stall it starts anew.
         nextTick_ =
@@ -78,31 +78,26 @@ void Game::take(Step input) {
 }
 
 // Carries out steps, the next one first, until none is left or a pause has begun. The player's
-// input waits behind the rules' own steps, so it comes in once they are done.
+// input waits behind the rules' own steps, so it comes in once they are done. Once the window
+// has closed, every pause ends as it begins.
 void Game::run() {
     if (running_) {
         return;
     }
     running_ = true;
     while (!steps_.empty() && !paused()) {
-        if (pauseEnds_) {
+        if (pausing()) {
             if (!closed_) {
                 break;
             }
-            pauseEnds_.reset();
+            endPause();
         }
         const Step next = steps_.front();
         steps_.pop_front();
-        if (IsPlayerInput(next)) {
-            becomeIdle();
-        }
         runStep(next);
     }
     if (closed_) {
-        pauseEnds_.reset();
-    }
-    if (!pauseEnds_) {
-        becomeIdle();
+        endPause();
     }
     running_ = false;
     if (pauseAsked_) {
@@ -142,10 +137,12 @@ void Game::runStep(const Step& next) {
 }
 
 void Game::beginPause(Phase phase) {
-    phase_ = phase;
     const PhaseRule& rule = RuleOf(phase);
     const int milliseconds =
         rule.lasts == Lasts::ItsSound ? platform_.PlaySound(rule.sound) : rule.milliseconds;
+    // The phase and its end change together: a sound library that runs the event loop while
+    // the sound starts sees no pause with an end not yet known.
+    phase_ = phase;
     pauseEnds_ = platform_.Now() + milliseconds;
     if (rule.letsKeptInputIn) {
         letKeptInputIn();
@@ -180,9 +177,10 @@ void Game::letKeptInputIn() {
     }
 }
 
-// A pause's work is done: the rules wait for the player, or the tick, again.
-void Game::becomeIdle() {
-    if (EndsByTheClock(phase_)) {
+// The rules' pause is over: they wait for the player, or the tick, again, and what was queued
+// to follow the pause runs next.
+void Game::endPause() {
+    if (pausing()) {
         phase_ = state.Running ? Phase::Falling : Phase::Over;
     }
 }
@@ -197,14 +195,13 @@ void Game::pause() {
 
 // The clock of what is under way stops: a deadline already passed leaves nothing to wait for.
 void Game::holdTime() {
-    const bool underWay = state.Running || pauseEnds_.has_value();
+    const bool underWay = state.Running || pausing();
     if (closed_ || paused() || !underWay) {
         return;
     }
-    const Millis due = pauseEnds_ ? *pauseEnds_ : nextTick_;
+    const Millis due = pausing() ? pauseEnds_ : nextTick_;
     heldLeft_ = std::max<Millis>(due - platform_.Now(), 0);
     heldPhase_ = phase_;
-    pauseEnds_.reset();
     phase_ = Phase::Paused;
     view.pausedCover = true;
 }
@@ -216,7 +213,7 @@ void Game::giveBackHeldTime() {
     }
     phase_ = heldPhase_;
     const Millis due = platform_.Now() + heldLeft_;
-    if (EndsByTheClock(phase_)) {
+    if (pausing()) {
         pauseEnds_ = due;
     } else {
         nextTick_ = due;

@@ -85,7 +85,8 @@ class Game {
     void finishNow();
 
     [[nodiscard]] Phase phase() const { return phase_; }
-    [[nodiscard]] bool pausing() const { return pauseEnds_.has_value(); }
+    // Whether one of the rules' own pauses is under way: the phase says so, and nothing else.
+    [[nodiscard]] bool pausing() const { return EndsByTheClock(phase_); }
     [[nodiscard]] bool ticking() const { return tickOn_; }
     [[nodiscard]] int tickInterval() const { return tickInterval_; }
 
@@ -102,7 +103,7 @@ class Game {
     }
     void beginPause(Phase phase);
     void letKeptInputIn();
-    void becomeIdle();
+    void endPause();
     void holdTime();
     void giveBackHeldTime();
 
@@ -141,8 +142,8 @@ class Game {
     QuestionChooser* chooser_ = nullptr;
     ProblemSetSource problemSets_;
     Phase phase_ = Phase::BeforeFirstGame;
-    // The end of the pause under way, if one is.
-    std::optional<Millis> pauseEnds_;
+    // When the rules' pause under way ends; it means nothing while none is (`pausing`).
+    Millis pauseEnds_ = 0;
     // The next step first; the player's input, in the order it came, behind the rules' steps.
     std::deque<Step> steps_;
     bool tickOn_ = false;

@@ -1,8 +1,32 @@
 #include "MenuChoices.h"
 
+#include "ProblemSetTexts.h"
+
 #include <algorithm>
+#include <iterator>
 
 namespace pondwise {
+
+namespace {
+
+// A Start item without its text could not be played, and a text without its item could never
+// be chosen: the menu and assets/texts must name the same sets.
+constexpr bool EachStartItemHasOneText() {
+    for (const ProblemSetChoice& choice : kProblemSetChoices) {
+        int found = 0;
+        for (const auto& [number, text] : kProblemSetTexts) {
+            found += number == ProblemSetResourceNumber(choice.number) ? 1 : 0;
+        }
+        if (found != 1) {
+            return false;
+        }
+    }
+    return std::size(kProblemSetTexts) == kProblemSetChoices.size();
+}
+static_assert(EachStartItemHasOneText(),
+              "assets/texts must hold one text for each Start item of kProblemSetChoices");
+
+} // namespace
 
 const ProblemSetChoice* FindProblemSetChoice(int number) {
     const auto* found =

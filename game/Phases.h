@@ -23,6 +23,9 @@ enum class Phase : std::uint8_t {
     // The player has paused the game, or it paused itself while nobody looked at it: the tick or
     // the pause under way keeps the time it had left, and the board is covered.
     Paused,
+    // Not a phase but the number of them: a new phase goes above this line, and its row into
+    // kPhaseRules, or the build fails.
+    Count,
 };
 
 // How long a phase lasts once it has begun.
@@ -50,7 +53,8 @@ struct PhaseRule {
     bool letsKeptInputIn = false;
 };
 
-inline constexpr std::array<PhaseRule, 7> kPhaseRules{{
+// The table's size follows from its rows, so that a missing row is counted, not read past.
+inline constexpr auto kPhaseRules = std::to_array<PhaseRule>({
     {Phase::BeforeFirstGame, Lasts::UntilTheNextInput},
     {Phase::Falling, Lasts::UntilTheNextInput},
     {Phase::MeetingShown, Lasts::FixedTime, 500, 0, true},
@@ -58,7 +62,9 @@ inline constexpr std::array<PhaseRule, 7> kPhaseRules{{
     {Phase::EndSweep, Lasts::FixedTime, 8, 0, true},
     {Phase::Over, Lasts::UntilTheNextInput},
     {Phase::Paused, Lasts::UntilResumed},
-}};
+});
+static_assert(kPhaseRules.size() == static_cast<std::size_t>(Phase::Count),
+              "each phase needs its row in kPhaseRules");
 
 constexpr const PhaseRule& RuleOf(Phase phase) {
     return kPhaseRules[static_cast<std::size_t>(phase)];
