@@ -186,7 +186,9 @@ if [ -n "$lc_messages" ]; then
         cat "$log" >&2
         exit 1
     fi
-    server_env=(env LOCPATH="$work/locales")
+    # Its characters too: a server whose LC_CTYPE is C (a root shell with no LANG) turns every
+    # character of a translated message into "?", as no Chinese school's server does.
+    server_env=(env LOCPATH="$work/locales" LC_CTYPE="$lc_messages")
 fi
 
 if ! run_server_side "$bindir/initdb" -D "$data" -U postgres --auth=scram-sha-256 \
