@@ -6,7 +6,7 @@
 //
 //   tests/server/with_private_postgres.sh -- build/dev/bench/server/bench_class_drill_read
 
-#include "ClassPrior.h"
+#include "ClassPriorReads.h"
 #include "ClassRecord.h"
 #include "ClassService.h"
 #include "Game.h"
