@@ -12,7 +12,7 @@ seconds="${2:-25}"
 shift $(( $# >= 2 ? 2 : 1 ))
 
 mkdir -p "$work/corpus"
-p="$root/practice"
+p="$root/record"
 sources=("$p/PracticeStore.cpp" "$p/PracticeGames.cpp" "$p/PracticeChildren.cpp"
          "$p/PracticeReads.cpp" "$p/RecordGuard.cpp" "$p/RecordSchema.cpp" "$p/RecordContents.cpp"
          "$p/RecordLock.cpp" "$p/RecordRecovery.cpp" "$p/RecordBackups.cpp" "$p/FilesystemKind.cpp"
