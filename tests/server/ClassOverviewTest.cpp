@@ -5,6 +5,7 @@
 
 #include "ClassOverview.h"
 
+#include "ClassCsv.h"
 #include "FactKnowledge.h"
 #include "MenuChoices.h"
 #include "PrivateServer.h"
