@@ -18,10 +18,10 @@ sources=("$p/PracticeStore.cpp" "$p/PracticeGames.cpp" "$p/PracticeChildren.cpp"
          "$p/RecordLock.cpp" "$p/RecordRecovery.cpp" "$p/RecordBackups.cpp" "$p/FilesystemKind.cpp"
          "$root/learning/MemoryModel.cpp")
 flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -fno-omit-frame-pointer -I "$p" -I "$root/learning" -I "$root/game")
-clang++-14 "${flags[@]}" "$root/tests/practice/fuzz/RecordFuzzSeeds.cpp" "${sources[@]}" \
+clang++-14 "${flags[@]}" "$root/tests/record/fuzz/RecordFuzzSeeds.cpp" "${sources[@]}" \
     -lsqlite3 -pthread -o "$work/record_fuzz_seeds"
 clang++-14 "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    "$root/tests/practice/fuzz/RecordReaderFuzzer.cpp" "${sources[@]}" \
+    "$root/tests/record/fuzz/RecordReaderFuzzer.cpp" "${sources[@]}" \
     -lsqlite3 -pthread -o "$work/record_reader_fuzzer"
 "$work/record_fuzz_seeds" "$work/corpus"
 

@@ -2,8 +2,8 @@
 // byte), what the recorder knows for the report, what each run records, and that nothing
 // outside the data folder is made or changed.
 #include "CaseName.h"
-#include "RecordFiles.h"
 #include "RecordBackups.h"
+#include "RecordFiles.h"
 
 #include <fstream>
 #include <functional>

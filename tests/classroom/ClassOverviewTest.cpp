@@ -140,7 +140,7 @@ class ClassView : public ::testing::Test {
     // Every test starts from a class without children.
     void SetUp() override {
         if (!HavePrivateServer()) {
-            GTEST_FAIL() << "run these tests through tests/server/with_private_postgres.sh";
+            GTEST_FAIL() << "run these tests through tests/classroom/with_private_postgres.sh";
         }
         pqxx::connection admin(AsSuperuser(kViewService));
         pqxx::nontransaction(admin).exec("TRUNCATE children CASCADE");
