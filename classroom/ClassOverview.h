@@ -81,6 +81,10 @@ struct ClassOverview {
     [[nodiscard]] bool hasRead(int problemSet) const;
 };
 
+// Whether `problemSet` is a Start item's number, and its place in a class's arrays by set.
+bool IsClassSet(int problemSet);
+std::size_t ClassSetIndex(int problemSet);
+
 // Every set, for ClassServer::load.
 std::vector<int> EverySet();
 
