@@ -12,16 +12,16 @@ seconds="${2:-25}"
 shift $(( $# >= 2 ? 2 : 1 ))
 
 mkdir -p "$work/corpus"
-p="$root/practice"
+p="$root/record"
 sources=("$p/PracticeStore.cpp" "$p/PracticeGames.cpp" "$p/PracticeChildren.cpp"
          "$p/PracticeReads.cpp" "$p/RecordGuard.cpp" "$p/RecordSchema.cpp" "$p/RecordContents.cpp"
          "$p/RecordLock.cpp" "$p/RecordRecovery.cpp" "$p/RecordBackups.cpp" "$p/FilesystemKind.cpp"
-         "$p/MemoryModel.cpp")
-flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -fno-omit-frame-pointer -I "$p" -I "$root/game")
-clang++-14 "${flags[@]}" "$root/tests/practice/fuzz/RecordFuzzSeeds.cpp" "${sources[@]}" \
+         "$root/learning/MemoryModel.cpp")
+flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -fno-omit-frame-pointer -I "$p" -I "$root/learning" -I "$root/game")
+clang++-14 "${flags[@]}" "$root/tests/record/fuzz/RecordFuzzSeeds.cpp" "${sources[@]}" \
     -lsqlite3 -pthread -o "$work/record_fuzz_seeds"
 clang++-14 "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    "$root/tests/practice/fuzz/RecordReaderFuzzer.cpp" "${sources[@]}" \
+    "$root/tests/record/fuzz/RecordReaderFuzzer.cpp" "${sources[@]}" \
     -lsqlite3 -pthread -o "$work/record_reader_fuzzer"
 "$work/record_fuzz_seeds" "$work/corpus"
 

@@ -4,7 +4,7 @@
 // median of a few runs; the process's CPU time for it; how much of it is the server's answer
 // alone; and how long every set at once takes, as the CSV export reads them.
 //
-//   tests/server/with_private_postgres.sh -- build/dev/bench/classview/bench_class_view [runs]
+//   tests/classroom/with_private_postgres.sh -- build/dev/bench/classview/bench_class_view [runs]
 
 #include "ClassOverview.h"
 #include "ClassSeed.h"
@@ -56,7 +56,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     if (std::getenv("POSTGRES_TEST_ROOT") == nullptr) {
-        std::fprintf(stderr, "run this through tests/server/with_private_postgres.sh\n");
+        std::fprintf(stderr, "run this through tests/classroom/with_private_postgres.sh\n");
         return 2;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

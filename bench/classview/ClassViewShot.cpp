@@ -1,7 +1,7 @@
 // The class window as a teacher sees it, for a screenshot: seeds a class on the private server,
 // logs in through the window's own form and saves the window as a picture.
 //
-//   xvfb-run -a -s "-screen 0 1024x768x24" tests/server/with_private_postgres.sh --
+//   xvfb-run -a -s "-screen 0 1024x768x24" tests/classroom/with_private_postgres.sh --
 //       build/dev/bench/classview/class_view_shot class.png [problem set | wrong] [en]
 // (one line); the whole screen goes to screen-class.png beside it.
 

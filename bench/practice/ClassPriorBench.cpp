@@ -6,7 +6,7 @@
 // the other 39 and the drill prepared from both. The class's prior is read off the game's start,
 // on a thread of its own (ClassPriors), so a game's start waits for the child's own meetings and
 // the drill's preparing only; both figures are printed.
-#include "ClassPrior.h"
+#include "ClassPriorReads.h"
 #include "Game.h"
 #include "PracticeStore.h"
 #include "VirtualPlatform.h"

@@ -4,9 +4,9 @@
 // the drill prepared from it, and what the class is like read as the drill reads it beside the
 // game (the whole class at once). Prints figures; judges nothing.
 //
-//   tests/server/with_private_postgres.sh -- build/dev/bench/server/bench_class_drill_read
+//   tests/classroom/with_private_postgres.sh -- build/dev/bench/server/bench_class_drill_read
 
-#include "ClassPrior.h"
+#include "ClassPriorReads.h"
 #include "ClassRecord.h"
 #include "ClassService.h"
 #include "Game.h"
@@ -87,7 +87,7 @@ double ClassMegabytes() {
 
 int main() {
     if (std::getenv("POSTGRES_TEST_ROOT") == nullptr) {
-        std::fprintf(stderr, "run through tests/server/with_private_postgres.sh\n");
+        std::fprintf(stderr, "run through tests/classroom/with_private_postgres.sh\n");
         return 2;
     }
     testing::VirtualPlatform platform;

@@ -1,6 +1,6 @@
 // A class of pupils sending their games to the class's server at once, beside a private server:
 //
-//   tests/server/with_private_postgres.sh -- build/dev/bench/server/bench_class_load
+//   tests/classroom/with_private_postgres.sh -- build/dev/bench/server/bench_class_load
 //
 // with POSTGRES_TEST_DURABLE=1 in the environment, so that the server flushes each commit to the
 // disk as a school's does.
@@ -549,7 +549,7 @@ int main(int argc, char** argv) {
         }
     }
     if (std::getenv("POSTGRES_TEST_ROOT") == nullptr) {
-        std::fprintf(stderr, "run this through tests/server/with_private_postgres.sh\n");
+        std::fprintf(stderr, "run this through tests/classroom/with_private_postgres.sh\n");
         return 2;
     }
     const char* tmp = std::getenv("TMPDIR");

@@ -32,7 +32,7 @@ class ClassRoomTest : public QObject {
   private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("POSTGRES_TEST_ROOT")) {
-            QSKIP("run through tests/server/with_private_postgres.sh");
+            QSKIP("run through tests/classroom/with_private_postgres.sh");
         }
         pqxx::connection admin(kAsSuperuser);
         pqxx::work txn(admin);

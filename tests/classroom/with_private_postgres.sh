@@ -66,7 +66,7 @@ for program in "${needed[@]}"; do
     fi
 done
 
-schema=$(cd "$(dirname "$0")/../.." && pwd)/practice/server/pondwise-schema-2.sql
+schema=$(cd "$(dirname "$0")/../.." && pwd)/classroom/server/pondwise-schema-2.sql
 [ -r "$schema" ] || {
     echo "the schema file $schema is missing" >&2
     exit 1

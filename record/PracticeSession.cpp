@@ -1,6 +1,6 @@
 #include "PracticeSession.h"
 
-#include "ClassPrior.h"
+#include "ClassPriorReads.h"
 #include "WallClock.h"
 
 namespace pondwise {

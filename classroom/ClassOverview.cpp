@@ -1,8 +1,7 @@
 #include "ClassOverview.h"
 
 #include "ConnectionFailure.h"
-#include "CsvExport.h"
-#include "PracticeReport.h"
+#include "LandingObserver.h"
 #include "ServerConnection.h"
 
 #include <algorithm>
@@ -57,14 +56,6 @@ ClassFailure ClassFailureOf(ServerFailure failure) {
         break;
     }
     return ClassFailure::Other;
-}
-
-std::size_t SetIndex(int problemSet) {
-    return static_cast<std::size_t>(problemSet - 1);
-}
-
-bool IsSet(int problemSet) {
-    return problemSet >= 1 && problemSet <= kProblemSetCount;
 }
 
 // One set's facts, read once on the caller's thread so that the model's threads never call the
@@ -133,72 +124,6 @@ template <typename Task> void InParallel(std::size_t count, const Task& task) {
 }
 
 } // namespace
-
-const KnowledgeTally& ClassChild::knowledgeOf(int problemSet) const {
-    return knowledge.at(SetIndex(problemSet));
-}
-
-const std::vector<FactNeed>& ClassOverview::needsOf(int problemSet) const {
-    return needs.at(SetIndex(problemSet));
-}
-
-bool ClassOverview::hasRead(int problemSet) const {
-    return IsSet(problemSet) && read.at(SetIndex(problemSet));
-}
-
-std::vector<int> EverySet() {
-    std::vector<int> sets;
-    for (const ProblemSetChoice& choice : kProblemSetChoices) {
-        sets.push_back(choice.number);
-    }
-    return sets;
-}
-
-std::vector<FactNeed> MostNeeded(const ClassOverview& overview, int problemSet, std::size_t count) {
-    if (!IsSet(problemSet)) {
-        return {};
-    }
-    std::vector<FactNeed> needed;
-    for (const FactNeed& need : overview.needsOf(problemSet)) {
-        if (need.children > 0) {
-            needed.push_back(need);
-        }
-    }
-    std::stable_sort(needed.begin(), needed.end(),
-                     [](const FactNeed& a, const FactNeed& b) { return a.children > b.children; });
-    if (needed.size() > count) {
-        needed.resize(count);
-    }
-    return needed;
-}
-
-std::string ClassCsv(const ClassOverview& overview, const TranslateText& toLanguage) {
-    const std::array<TranslatableText, 7> header{{
-        PONDWISE_TRANSLATABLE("ClassOverview", "孩子"),
-        PONDWISE_TRANSLATABLE("ClassOverview", "题组"),
-        PONDWISE_TRANSLATABLE("ClassOverview", "已掌握"),
-        PONDWISE_TRANSLATABLE("ClassOverview", "该复习"),
-        PONDWISE_TRANSLATABLE("ClassOverview", "薄弱"),
-        PONDWISE_TRANSLATABLE("ClassOverview", "还没见过"),
-        PONDWISE_TRANSLATABLE("ClassOverview", "上次玩"),
-    }};
-    std::string csv = CsvStart(header, toLanguage);
-    for (const ClassChild& child : overview.children) {
-        const std::string name = CsvField(ChildName(child.name, toLanguage));
-        const std::string lastPlayed = child.lastPlayedMs ? LocalTime(*child.lastPlayedMs) : "";
-        for (const ProblemSetChoice& choice : kProblemSetChoices) {
-            if (!overview.hasRead(choice.number)) {
-                continue;
-            }
-            const KnowledgeTally& t = child.knowledgeOf(choice.number);
-            csv += name + ',' + CsvField(ProblemSetName(choice.number, toLanguage)) + ',' +
-                   std::to_string(t.known) + ',' + std::to_string(t.due) + ',' +
-                   std::to_string(t.weak) + ',' + std::to_string(t.notYetSeen) + ',' + lastPlayed +
-                   "\r\n";
-        }
-    }
-    return csv;
-}
 
 struct ClassServer::Connection {
     explicit Connection(const std::string& options) : db(options) {}
@@ -313,7 +238,7 @@ ClassOutcome ClassServer::load(ClassOverview& overview, std::int64_t nowMs,
                                const std::vector<int>& sets, const ProblemSetSource& problemSets) {
     std::vector<int> chosen;
     for (const int set : sets) {
-        if (IsSet(set) && std::find(chosen.begin(), chosen.end(), set) == chosen.end()) {
+        if (IsClassSet(set) && std::find(chosen.begin(), chosen.end(), set) == chosen.end()) {
             chosen.push_back(set);
         }
     }
@@ -346,7 +271,7 @@ ClassOutcome ClassServer::load(ClassOverview& overview, std::int64_t nowMs,
         const pqxx::result newest =
             txn.exec("SELECT problem_set FROM games ORDER BY ended_at_ms DESC, started_at_ms DESC "
                      "LIMIT 1");
-        if (!newest.empty() && IsSet(newest[0][0].as<int>())) {
+        if (!newest.empty() && IsClassSet(newest[0][0].as<int>())) {
             read.newestSet = newest[0][0].as<int>();
         }
         records.assign(read.children.size(), std::vector<std::vector<FactMeetings>>(chosen.size()));
@@ -401,7 +326,7 @@ ClassOutcome ClassServer::load(ClassOverview& overview, std::int64_t nowMs,
         return {ClassFailure::Other, "the class's record could not be read: out of memory"};
     }
     for (std::size_t s = 0; s < setCount; ++s) {
-        const std::size_t set = SetIndex(chosen[s]);
+        const std::size_t set = ClassSetIndex(chosen[s]);
         read.read[set] = true;
         std::vector<FactNeed>& needs = read.needs[set];
         for (const std::string& question : facts[s].questions) {
@@ -426,7 +351,7 @@ ClassOutcome ClassServer::load(ClassOverview& overview, std::int64_t nowMs,
 
 ClassOutcome ClassServer::open(ClassOverview& overview, std::int64_t nowMs, std::optional<int> set,
                                const ProblemSetSource& problemSets) {
-    if (!set || !IsSet(*set)) {
+    if (!set || !IsClassSet(*set)) {
         // The children and the newest game alone: no landing is read for it.
         ClassOverview names;
         const ClassOutcome read = load(names, nowMs, {}, problemSets);

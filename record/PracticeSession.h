@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassPrior.h"
+#include "ClassPriorReads.h"
 #include "Game.h"
 #include "LandingObserver.h"
 #include "PracticeRecorder.h"

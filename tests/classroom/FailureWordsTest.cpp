@@ -78,7 +78,7 @@ class FailureWords : public ::testing::TestWithParam<Failure> {
 
     void SetUp() override {
         if (std::getenv("POSTGRES_TEST_ROOT") == nullptr) {
-            GTEST_FAIL() << "run these tests through tests/server/with_private_postgres.sh";
+            GTEST_FAIL() << "run these tests through tests/classroom/with_private_postgres.sh";
         }
     }
 };

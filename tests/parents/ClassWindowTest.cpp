@@ -51,7 +51,7 @@ class ClassWindowTest : public ::testing::Test {
     // Two children: Mia has played set 2 for a few days, lately set 3; Noor has not played.
     void SetUp() override {
         if (std::getenv("POSTGRES_TEST_ROOT") == nullptr) {
-            GTEST_FAIL() << "run these tests through tests/server/with_private_postgres.sh";
+            GTEST_FAIL() << "run these tests through tests/classroom/with_private_postgres.sh";
         }
         pqxx::connection admin(kAsSuperuser);
         pqxx::work txn(admin);

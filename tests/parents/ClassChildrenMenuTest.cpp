@@ -57,7 +57,7 @@ class ClassChildrenMenuTest : public QObject {
   private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("POSTGRES_TEST_ROOT")) {
-            QFAIL("run this test through tests/server/with_private_postgres.sh");
+            QFAIL("run this test through tests/classroom/with_private_postgres.sh");
         }
         pqxx::connection admin(kAsSuperuser);
         pqxx::work txn(admin);

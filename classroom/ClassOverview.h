@@ -81,6 +81,10 @@ struct ClassOverview {
     [[nodiscard]] bool hasRead(int problemSet) const;
 };
 
+// Whether `problemSet` is a Start item's number, and its place in a class's arrays by set.
+bool IsClassSet(int problemSet);
+std::size_t ClassSetIndex(int problemSet);
+
 // Every set, for ClassServer::load.
 std::vector<int> EverySet();
 
@@ -88,12 +92,6 @@ std::vector<int> EverySet();
 // equals), leaving out those no child needs; at most `count`.
 std::vector<FactNeed> MostNeeded(const ClassOverview& overview, int problemSet,
                                  std::size_t count = 5);
-
-// The class for a spreadsheet, in the style of the home record's export (UTF-8 with a
-// byte-order mark, CR LF, fields quoted where needed): one row per child and set read with the
-// counts of each state and when the child last played, in the local time zone.
-std::string ClassCsv(const ClassOverview& overview,
-                     const TranslateText& toLanguage = UntranslatedText);
 
 // A teacher's login to the class's server. Every call runs on the caller's thread and blocks it,
 // at most a few seconds when the server does not answer; none throws. The password is given to

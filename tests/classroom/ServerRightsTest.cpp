@@ -94,7 +94,7 @@ constexpr const char* kAsSuperuser = "service=pondwise user=postgres";
 
 void RequirePrivateServer() {
     if (std::getenv("POSTGRES_TEST_ROOT") == nullptr) {
-        FAIL() << "run these tests through tests/server/with_private_postgres.sh";
+        FAIL() << "run these tests through tests/classroom/with_private_postgres.sh";
     }
 }
 

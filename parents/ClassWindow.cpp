@@ -1,6 +1,7 @@
 #include "ClassWindow.h"
 
 #include "ChildrenMenu.h"
+#include "ClassCsv.h"
 #include "FactTableShape.h"
 #include "Language.h"
 #include "MenuChoices.h"

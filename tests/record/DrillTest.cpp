@@ -1,5 +1,5 @@
 #include "Bot.h"
-#include "ClassPrior.h"
+#include "ClassPriorReads.h"
 #include "MemoryModel.h"
 #include "PracticeSession.h"
 #include "TempFolder.h"

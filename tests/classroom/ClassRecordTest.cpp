@@ -82,7 +82,7 @@ class ClassRecordTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (std::getenv("POSTGRES_TEST_ROOT") == nullptr) {
-            GTEST_FAIL() << "run these tests through tests/server/with_private_postgres.sh";
+            GTEST_FAIL() << "run these tests through tests/classroom/with_private_postgres.sh";
         }
         char folder[] = "/tmp/class-record-test.XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);

@@ -5,6 +5,7 @@
 
 #include "ClassOverview.h"
 
+#include "ClassCsv.h"
 #include "FactKnowledge.h"
 #include "MenuChoices.h"
 #include "PrivateServer.h"
@@ -139,7 +140,7 @@ class ClassView : public ::testing::Test {
     // Every test starts from a class without children.
     void SetUp() override {
         if (!HavePrivateServer()) {
-            GTEST_FAIL() << "run these tests through tests/server/with_private_postgres.sh";
+            GTEST_FAIL() << "run these tests through tests/classroom/with_private_postgres.sh";
         }
         pqxx::connection admin(AsSuperuser(kViewService));
         pqxx::nontransaction(admin).exec("TRUNCATE children CASCADE");

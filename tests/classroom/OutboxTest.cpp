@@ -167,7 +167,7 @@ class Outbox : public ::testing::Test {
     // Each test has a child of its own on the server, so that what it counts is its own.
     void SetUp() override {
         if (!HavePrivateServer()) {
-            GTEST_FAIL() << "run these tests through tests/server/with_private_postgres.sh";
+            GTEST_FAIL() << "run these tests through tests/classroom/with_private_postgres.sh";
         }
         char folder[] = "/tmp/outbox-test.XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
