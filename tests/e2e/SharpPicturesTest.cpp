@@ -91,14 +91,15 @@ class SharpPicturesTest : public QObject {
 
         // Dropped to the bottom, the pair settles as two frog mothers. On a loaded machine some
         // of the keys may come before the window has the keyboard; the pair then falls the rest
-        // of the way by itself, which takes up to ten rows of the demonstration's tick.
+        // of the way by itself, ten rows of the demonstration's tick, seen through screenshots
+        // that a loaded machine takes slowly: the wait is only a bound.
         window.focus();
         window.keys(QStringList(12, QStringLiteral("Down")));
         QTRY_VERIFY_WITH_TIMEOUT(differencesInCell(window.board(), kBottomLeft,
                                                    pondwise::kFrogMotherBitmap, ratio) == 0 &&
                                      differencesInCell(window.board(), kBottomRight,
                                                        pondwise::kFrogMotherBitmap, ratio) == 0,
-                                 20000);
+                                 60000);
         // The next pair falls in the same pictures.
         QTRY_COMPARE_WITH_TIMEOUT(
             cellsShowing(window.board(), pondwise::kTadpoleBitmap, ratio).size(), std::size_t{2},
