@@ -374,6 +374,7 @@ void ClassRecord::courier() {
         }
         soon_ = false;
         std::set<std::int64_t> watched = watched_;
+        const int filingsBefore = filings_;
         lock.unlock();
 
         std::map<std::string, OutboxGame> waiting;
@@ -399,10 +400,15 @@ void ClassRecord::courier() {
                 readServer(child);
             }
         }
-        const int left = outbox_.waitingCount();
+        int left = outbox_.waitingCount();
         const int refused = outbox_.refusedCount();
 
         lock.lock();
+        if (filings_ != filingsBefore) {
+            // A game was filed while the outbox was being read: it is counted again, as
+            // filing does, under the lock.
+            left = outbox_.waitingCount();
+        }
         const bool waitingChanged = state_.waiting != left || state_.refusedGames != refused;
         state_.waiting = left;
         state_.refusedGames = refused;
@@ -420,6 +426,7 @@ bool ClassRecord::fileRunningGame() {
     const bool filed = outbox_.add(*running_).has_value();
     running_.reset();
     if (filed) {
+        ++filings_;
         state_.waiting = std::max(0, state_.waiting) + 1;
     }
     return filed;

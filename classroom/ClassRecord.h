@@ -117,6 +117,9 @@ class ClassRecord : public SharedRecord {
     bool stopping_ = false;
     bool soon_ = false;
     SharedRecordState state_;
+    // Games filed since the record opened: a count of the outbox taken on the courier's thread
+    // is stale when a game was filed while it was being taken.
+    int filings_ = 0;
     std::function<void()> onStateChanged_;
     std::vector<Child> children_;
     bool childrenRead_ = false;
