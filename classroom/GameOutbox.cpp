@@ -1,6 +1,8 @@
 #include "GameOutbox.h"
 
+#include "SqliteOpening.h"
 #include "SqliteStatement.h"
+#include "SqliteTransaction.h"
 
 #include <array>
 #include <random>
@@ -66,34 +68,6 @@ CREATE TABLE IF NOT EXISTS machine_notes (
     value TEXT NOT NULL
 );
 )";
-
-// Rolls back whatever the scope began and did not commit.
-class Transaction {
-  public:
-    explicit Transaction(sqlite3* db)
-        : db_(db),
-          begun_(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {}
-    ~Transaction() {
-        if (begun_) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    [[nodiscard]] bool begun() const { return begun_; }
-    bool commit() {
-        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            return false;
-        }
-        begun_ = false;
-        return true;
-    }
-
-  private:
-    sqlite3* db_;
-    bool begun_;
-};
 
 } // namespace
 
@@ -162,14 +136,11 @@ bool GameOutbox::open() {
     if (error) {
         return fail("cannot make the folder " + folder_.string() + ": " + error.message());
     }
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (OpenToWrite(file_, kBusyTimeoutMs, db_) != SQLITE_OK) {
         fail("cannot open " + file_.string());
         closeLocked();
         return false;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (!prepare()) {
         closeLocked();
         return false;
@@ -178,21 +149,15 @@ bool GameOutbox::open() {
 }
 
 bool GameOutbox::prepare() {
-    // As the home record: WAL among the programs of one machine; a rollback journal, written
-    // through at every commit, where other machines share the folder and SQLite's log index
-    // would not be seen by them. FULL there, as a game lost from the outbox is lost for good.
-    // Each statement is finished within its own scope: a transaction is not committed while one
-    // is still stepping.
-    const bool journalChosen = [this] {
-        SqliteStatement mode(db_,
-                             onNetwork_ ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
-        return mode.step() == SQLITE_ROW && mode.text(0) == (onNetwork_ ? "delete" : "wal");
-    }();
-    if (!journalChosen) {
+    // As the home record: WAL among the programs of one machine, a rollback journal written
+    // through at every commit where other machines share the folder. Here the log is required:
+    // a game lost from the outbox is lost for good.
+    switch (ChooseJournal(db_, onNetwork_).result) {
+    case JournalChoice::Chosen:
+        break;
+    case JournalChoice::OtherMode:
         return fail("cannot choose the journal of " + file_.string());
-    }
-    const char* synchronous = onNetwork_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    if (sqlite3_exec(db_, synchronous, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    case JournalChoice::Failed:
         return fail("cannot use " + file_.string());
     }
     const std::optional<std::int64_t> version = [this]() -> std::optional<std::int64_t> {
@@ -209,7 +174,7 @@ bool GameOutbox::prepare() {
         problem_ = file_.string() + " was written by a newer version of Pondwise";
         return false;
     }
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     if (!transaction.begun() ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kOutboxVersion)).c_str(),
@@ -227,7 +192,7 @@ std::optional<std::string> GameOutbox::add(const OutboxGame& game) {
         return std::nullopt;
     }
     const std::string id = game.id.empty() ? NewGameId() : game.id;
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     if (!transaction.begun()) {
         fail("cannot write " + file_.string());
         return std::nullopt;
@@ -299,7 +264,7 @@ bool GameOutbox::startPlay(const OutboxGame& game, const std::string& run) {
         problem_ = "the outbox is not open";
         return false;
     }
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     const auto added =
         ChangeRows(db_,
                    "INSERT OR REPLACE INTO games_in_play (id, run, child_id, problem_set, "
@@ -329,7 +294,7 @@ bool GameOutbox::playLandings(const std::string& id, const std::vector<OutboxLan
         problem_ = "the outbox is not open";
         return false;
     }
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     const auto updated = ChangeRows(
         db_, "UPDATE games_in_play SET score = ?, ended_at_ms = ? WHERE id = ?",
         [&](SqliteStatement& s) { s.bind(1, std::int64_t{score}).bind(2, endedAtMs).bind(3, id); });
@@ -345,7 +310,7 @@ int GameOutbox::fileAbandoned(const std::function<bool(const std::string& run)>&
     if (db_ == nullptr) {
         return 0;
     }
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     if (!transaction.begun()) {
         fail("cannot write " + file_.string());
         return 0;
@@ -402,7 +367,8 @@ std::vector<OutboxGame> GameOutbox::waiting() {
     }
     // One read transaction, so that a game removed by another program meanwhile is not read
     // without its landings.
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    SqliteTransaction reading(db_, SqliteTransaction::Deferred);
+    if (!reading.begun()) {
         fail("cannot read " + file_.string());
         return games;
     }
@@ -434,7 +400,7 @@ std::vector<OutboxGame> GameOutbox::waiting() {
             }
         }
     }
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    reading.commit();
     return games;
 }
 
@@ -444,7 +410,7 @@ bool GameOutbox::sent(const std::string& id) {
         problem_ = "the outbox is not open";
         return false;
     }
-    Transaction transaction(db_);
+    SqliteTransaction transaction(db_);
     const auto bindId = [&](SqliteStatement& s) { s.bind(1, id); };
     if (!transaction.begun() ||
         !ChangeRows(db_, "DELETE FROM landings WHERE game_id = ?", bindId).has_value() ||

@@ -1,5 +1,6 @@
 #include "PracticeStore.h"
 #include "SqliteStatement.h"
+#include "SqliteTransaction.h"
 
 namespace pondwise {
 
@@ -74,7 +75,8 @@ bool PracticeStore::deleteChild(std::int64_t child) {
     if (db_ == nullptr) {
         return false;
     }
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.begun()) {
         return fail("cannot delete a child");
     }
     const auto bindChild = [child](SqliteStatement& s) { s.bind(1, child); };
@@ -97,11 +99,7 @@ bool PracticeStore::deleteChild(std::int64_t child) {
                                "BY chosen DESC, id LIMIT 1))");
         done = chosen.step() == SQLITE_DONE;
     }
-    if (!done || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
+    return done && transaction.commit();
 }
 
 } // namespace pondwise

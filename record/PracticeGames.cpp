@@ -1,5 +1,6 @@
 #include "PracticeStore.h"
 #include "SqliteStatement.h"
+#include "SqliteTransaction.h"
 
 namespace pondwise {
 
@@ -28,15 +29,12 @@ bool PracticeStore::addLanding(std::int64_t gameId, const std::array<LandedTadpo
     if (db_ == nullptr) {
         return false;
     }
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.begun()) {
         return fail("cannot store a landing");
     }
-    // The message is taken where a step fails: a later statement would replace it.
-    const auto failed = [this] {
-        fail("cannot store a landing");
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    };
+    // The message is taken where a step fails, before the transaction's rollback replaces it.
+    const auto failed = [this] { return fail("cannot store a landing"); };
     SqliteStatement insert(db_, "INSERT INTO landings(game_id, problem_set, landed_at, question, "
                                 "answer, outcome, child_id) SELECT ?, problem_set, ?, ?, ?, ?, "
                                 "child_id FROM games WHERE id = ?");
@@ -50,7 +48,6 @@ bool PracticeStore::addLanding(std::int64_t gameId, const std::array<LandedTadpo
             return failed();
         }
         if (sqlite3_changes(db_) != 1) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return failWith(RecordProblem::Other,
                             "cannot store a landing: its game is not in " + file_.string());
         }
@@ -62,7 +59,7 @@ bool PracticeStore::addLanding(std::int64_t gameId, const std::array<LandedTadpo
     if (update.step() != SQLITE_DONE) {
         return failed();
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!transaction.commit()) {
         return failed();
     }
     return true;

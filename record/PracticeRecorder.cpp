@@ -102,19 +102,11 @@ std::string PracticeRecorder::problemDetail() const {
 }
 
 void PracticeRecorder::setStateHandler(std::function<void()> onChanged) {
-    const std::lock_guard lock(mutex_);
-    onStateChanged_ = std::move(onChanged);
+    onStateChanged_.set(std::move(onChanged));
 }
 
 void PracticeRecorder::stateChanged() {
-    std::function<void()> tell;
-    {
-        const std::lock_guard lock(mutex_);
-        tell = onStateChanged_;
-    }
-    if (tell) {
-        tell();
-    }
+    onStateChanged_.tell();
 }
 
 bool PracticeRecorder::withStore(const std::function<void(RecordAccess&)>& use) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeCallback.h"
 #include "LandingObserver.h"
 #include "PracticeStore.h"
 #include "RecordBackups.h"
@@ -169,7 +170,7 @@ class PracticeRecorder : public LandingObserver {
     RecordingState state_;
     std::int64_t child_ = 0;
     std::function<void()> onGameWritten_;
-    std::function<void()> onStateChanged_;
+    ChangeCallback onStateChanged_;
     // The record, used by the worker and by `withStore`, one at a time.
     std::mutex storeMutex_;
     PracticeStore store_;

@@ -2,6 +2,7 @@
 
 #include "RecordLock.h"
 #include "RecordSchema.h"
+#include "SqliteOpening.h"
 #include "SqliteStatement.h"
 
 #include <algorithm>
@@ -220,15 +221,11 @@ bool PracticeStore::isOpenable() {
 }
 
 bool PracticeStore::openFile() {
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(opened_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (OpenToWrite(opened_, 200, db_) != SQLITE_OK) {
         fail("cannot open " + file_.string());
         close();
         return false;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    setBusyTimeout(200);
     return true;
 }
 
@@ -265,34 +262,26 @@ bool PracticeStore::prepareSchema() {
 }
 
 bool PracticeStore::chooseJournal() {
-    if (!network_) {
-        // WAL lets the report read while a game writes, and two programs record side by side.
-        // NORMAL keeps every committed landing through a crash of the program.
-        if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
-                         nullptr, nullptr) != SQLITE_OK) {
-            return fail("cannot use " + file_.string());
-        }
+    // WAL lets the report read while a game writes, and two programs record side by side. On a
+    // network folder, a record made in WAL mode has its -wal replayed as the mode changes: the
+    // guard has judged that log already. The change takes the file for itself without asking the
+    // busy handler: another program holding the record then is waited for as `open` waits.
+    const JournalChoice journal = ChooseJournal(db_, network_);
+    switch (journal.result) {
+    case JournalChoice::Chosen:
         return true;
-    }
-    // The log's index is memory shared by the programs of one machine: another machine writing
-    // the same record would never see it. A rollback journal is held by the file server's locks.
-    // A record made in WAL mode has its -wal replayed here, as the mode changes: the guard has
-    // judged that log already. The change takes the file for itself without asking
-    // the busy handler: another program holding the record then is waited for as `open` waits.
-    SqliteStatement mode(db_, "PRAGMA journal_mode=DELETE");
-    if (mode.step() != SQLITE_ROW) {
-        return fail("cannot use " + file_.string());
-    }
-    if (mode.text(0) != "delete") {
-        return failWith(RecordProblem::Other, "cannot leave " + mode.text(0) + " mode in " +
+    case JournalChoice::OtherMode:
+        // A file of this machine that SQLite cannot keep in WAL mode is written with its
+        // rollback journal all the same; one on a network folder must not be.
+        if (!network_) {
+            return true;
+        }
+        return failWith(RecordProblem::Other, "cannot leave " + journal.mode + " mode in " +
                                                   file_.string() + " on a network folder");
+    case JournalChoice::Failed:
+        break;
     }
-    // FULL: a journal kept only as far as NORMAL writes it loses committed landings when the
-    // machine stops.
-    if (sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail("cannot use " + file_.string());
-    }
-    return true;
+    return fail("cannot use " + file_.string());
 }
 
 bool PracticeStore::openForReading(bool throughLog) {

@@ -3,6 +3,7 @@
 #include "RecordBackups.h"
 #include "RecordGuard.h"
 #include "RecordSchema.h"
+#include "SqliteOpening.h"
 #include "SqliteStatement.h"
 
 #include <algorithm>
@@ -155,9 +156,8 @@ sqlite3* OpenToRead(const std::filesystem::path& file) {
 // The new record, its tables made, or null.
 sqlite3* OpenToBuild(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK ||
+    // Nobody else has it open: it waits for no other program's write.
+    if (OpenToWrite(file, 0, db) != SQLITE_OK ||
         PrepareRecordSchema(db).result != SchemaOutcome::Ready ||
         !Exec(db, "CREATE TEMP TABLE known(id INTEGER PRIMARY KEY)")) {
         sqlite3_close_v2(db);

@@ -1,6 +1,7 @@
 #include "RecordSchema.h"
 
 #include "SqliteStatement.h"
+#include "SqliteTransaction.h"
 
 #include <algorithm>
 #include <array>
@@ -162,14 +163,14 @@ void CheckPages(sqlite3* db, bool whole, RecordLook& look) {
 
 SchemaOutcome PrepareRecordSchema(sqlite3* db) {
     SchemaOutcome outcome;
-    // The code and message are taken where a step fails: the ROLLBACK would replace them.
+    // The code and message are taken where a step fails: the rollback would replace them.
     const auto failed = [db, &outcome] {
         outcome.code = sqlite3_extended_errcode(db);
         outcome.message = sqlite3_errmsg(db);
-        Exec(db, "ROLLBACK");
         return outcome;
     };
-    if (!Exec(db, "BEGIN IMMEDIATE")) {
+    SqliteTransaction transaction(db);
+    if (!transaction.begun()) {
         return failed();
     }
     int code = SQLITE_OK;
@@ -180,7 +181,6 @@ SchemaOutcome PrepareRecordSchema(sqlite3* db) {
     }
     if (found > kSchemaVersion) {
         // Made newer between the look and now, by another program.
-        Exec(db, "ROLLBACK");
         outcome.result = SchemaOutcome::Newer;
         return outcome;
     }
@@ -197,7 +197,7 @@ SchemaOutcome PrepareRecordSchema(sqlite3* db) {
     if (mark != kRecordApplicationId && !Exec(db, markIt.c_str())) {
         return failed();
     }
-    if (!Exec(db, "COMMIT")) {
+    if (!transaction.commit()) {
         return failed();
     }
     outcome.result = SchemaOutcome::Ready;

@@ -16,6 +16,7 @@ p="$root/record"
 sources=("$p/PracticeStore.cpp" "$p/PracticeGames.cpp" "$p/PracticeChildren.cpp"
          "$p/PracticeReads.cpp" "$p/RecordGuard.cpp" "$p/RecordSchema.cpp" "$p/RecordContents.cpp"
          "$p/RecordLock.cpp" "$p/RecordRecovery.cpp" "$p/RecordBackups.cpp" "$p/FilesystemKind.cpp"
+         "$p/SqliteOpening.cpp"
          "$root/learning/MemoryModel.cpp")
 flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -fno-omit-frame-pointer -I "$p" -I "$root/learning" -I "$root/game")
 clang++-14 "${flags[@]}" "$root/tests/record/fuzz/RecordFuzzSeeds.cpp" "${sources[@]}" \
