@@ -3,6 +3,7 @@
 #include "ConnectionFailure.h"
 #include "LandingObserver.h"
 #include "ServerConnection.h"
+#include "ServerSchema.h"
 
 #include <algorithm>
 #include <atomic>
@@ -176,21 +177,11 @@ ClassOutcome ClassServer::logIn(const std::string& user, const std::string& pass
     bool teacher = false;
     try {
         pqxx::read_transaction txn(opened->db);
-        const pqxx::result rows = txn.exec("SELECT version FROM pondwise_schema");
-        if (rows.size() != 1 || rows.columns() != 1 || rows[0][0].is_null()) {
-            return fail(ClassFailure::UnknownSchema,
-                        "the server's pondwise_schema table does not hold one version");
-        }
-        const int version = rows[0][0].as<int>();
-        if (version != kServerSchemaVersion) {
-            return fail(ClassFailure::UnknownSchema,
-                        "the server's tables are version " + std::to_string(version) +
-                            "; this program reads version " + std::to_string(kServerSchemaVersion));
+        if (const auto mismatch = ServerSchemaMismatch(txn)) {
+            return fail(ClassFailure::UnknownSchema, *mismatch);
         }
         // Whatever the class's groups are named: a teacher's login keeps the list of children.
         teacher = txn.exec1("SELECT has_table_privilege('children', 'DELETE')")[0].as<bool>();
-    } catch (const pqxx::undefined_table&) {
-        return fail(ClassFailure::UnknownSchema, "the server holds no Pondwise tables");
     } catch (const pqxx::insufficient_privilege& e) {
         // A login of the server that is not one of the class's.
         return fail(ClassFailure::LoginRefused, e.what());

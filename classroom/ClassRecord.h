@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ChangeCallback.h"
+#include "ClassServerReader.h"
+#include "CourierThread.h"
 #include "GameListReads.h"
 #include "GameOutbox.h"
 #include "OutboxSender.h"
@@ -7,7 +10,6 @@
 #include "SharedRecord.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,7 +17,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pondwise {
@@ -87,16 +88,15 @@ class ClassRecord : public SharedRecord {
 
     // Everything known of the child's games (every child's for kEveryChild), oldest first.
     GameListReads readsOf(std::int64_t child);
-    // The server's children and the child's games, read now unless the server failed to answer
-    // a moment ago; false when they could not be read.
+    // The server's children and the child's games, read now and kept; false when they could not
+    // be read.
     bool readServer(std::int64_t child);
     bool readChildren();
-    // Runs `read` on the reading connection, connecting first; notes how the server answered.
-    struct Reader;
-    bool withServer(const std::function<void(Reader&)>& read);
     // How the server answered the last try: `why` it failed, or SendFailure::None.
     void noteServer(SendFailure why, const std::string& detail);
-    void courier();
+    // One round of the courier's thread: sends what waits, reads what is watched; whether the
+    // server answered.
+    bool courierRound();
     void stateChanged();
     // Files the game being played, as it stands, in the outbox; under `mutex_`.
     bool fileRunningGame();
@@ -106,21 +106,16 @@ class ClassRecord : public SharedRecord {
     std::string connection_;
     OutboxSender sender_;
     GameOutbox outbox_;
-
-    // The reading connection, used by one thread at a time.
-    std::mutex serverMutex_;
-    std::unique_ptr<Reader> reader_;
-    SteadyTime quietUntil_{};
+    ClassServerReader reader_;
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    bool soon_ = false;
+    // After the server failed to answer, reads make do with what is known until then.
+    SteadyTime quietUntil_{};
     SharedRecordState state_;
     // Games filed since the record opened: a count of the outbox taken on the courier's thread
     // is stale when a game was filed while it was being taken.
     int filings_ = 0;
-    std::function<void()> onStateChanged_;
+    ChangeCallback onStateChanged_;
     std::vector<Child> children_;
     bool childrenRead_ = false;
     std::map<std::int64_t, ServerGames> serverGames_;
@@ -133,7 +128,8 @@ class ClassRecord : public SharedRecord {
     std::int64_t runningNumber_ = 0;
     // This program's mark on the games it has in play in the outbox; made when the outbox opens.
     std::unique_ptr<PlayingRun> run_;
-    std::thread thread_;
+    // Last, so that it stops before anything its rounds use is gone.
+    CourierThread courier_;
 };
 
 } // namespace pondwise

@@ -3,6 +3,7 @@
 #include "ClassService.h"
 #include "ConnectionFailure.h"
 #include "ServerConnection.h"
+#include "ServerSchema.h"
 
 #include <memory>
 #include <pqxx/pqxx>
@@ -58,15 +59,6 @@ void SendGame(pqxx::connection& connection, const OutboxGame& game) {
     pqxx::work transaction(connection, "outbox");
     transaction.exec_prepared("outbox_game", GameJson(game));
     transaction.commit();
-}
-
-// Whether the server's tables are the version this program writes; a missing table is another
-// version too.
-bool KnowsSchema(pqxx::connection& connection) {
-    pqxx::read_transaction transaction(connection);
-    const pqxx::result rows = transaction.exec("SELECT version FROM pondwise_schema");
-    return rows.size() == 1 && !rows[0][0].is_null() &&
-           rows[0][0].as<int>() == kServerSchemaVersion;
 }
 
 } // namespace
@@ -125,14 +117,15 @@ SendResult OutboxSender::send(GameOutbox& outbox, const SentGame& onSent) const 
         return stop(SendFailure::Other, e.what());
     }
     try {
-        if (!KnowsSchema(*connection)) {
-            return stop(SendFailure::UnknownSchema,
-                        "the server's tables are not Pondwise schema version " +
-                            std::to_string(kServerSchemaVersion));
+        std::optional<std::string> mismatch;
+        {
+            pqxx::read_transaction check(*connection);
+            mismatch = ServerSchemaMismatch(check);
+        }
+        if (mismatch) {
+            return stop(SendFailure::UnknownSchema, *mismatch);
         }
         connection->prepare("outbox_game", kSendGame);
-    } catch (const pqxx::undefined_table&) {
-        return stop(SendFailure::UnknownSchema, "the server holds no Pondwise tables");
     } catch (const std::exception& e) {
         return stop(SendFailureOf(StatementFailure(e)), e.what());
     }
