@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ClassService.h"
 #include "FactKnowledge.h"
 #include "MenuChoices.h"
 #include "ProblemSets.h"
@@ -44,6 +43,15 @@ struct ClassOutcome {
     [[nodiscard]] bool ok() const { return failure == ClassFailure::None; }
 };
 
+// An outcome and, when it went well, what the server gave: usable wherever only the outcome is
+// wanted.
+template <typename Value> struct ClassAnswer : ClassOutcome {
+    ClassAnswer() = default;
+    explicit ClassAnswer(ClassOutcome outcome, Value given = {})
+        : ClassOutcome(std::move(outcome)), value(std::move(given)) {}
+    Value value{};
+};
+
 // One child of the class as the memory model reads their record now.
 struct ClassChild {
     std::int64_t id = 0;
@@ -85,7 +93,7 @@ struct ClassOverview {
 bool IsClassSet(int problemSet);
 std::size_t ClassSetIndex(int problemSet);
 
-// Every set, for ClassServer::load.
+// Every set, for ClassServer::readClass.
 std::vector<int> EverySet();
 
 // The facts of the set the largest share of the class needs, most first (the set's order among
@@ -93,54 +101,7 @@ std::vector<int> EverySet();
 std::vector<FactNeed> MostNeeded(const ClassOverview& overview, int problemSet,
                                  std::size_t count = 5);
 
-// A teacher's login to the class's server. Every call runs on the caller's thread and blocks it,
-// at most a few seconds when the server does not answer; none throws. The password is given to
-// one connection and kept nowhere else: when the connection is lost, the teacher logs in again.
-class ClassServer {
-  public:
-    // `service`: the libpq connection service that names the class's server.
-    explicit ClassServer(std::string service = kClassService);
-    ~ClassServer();
-    ClassServer(const ClassServer&) = delete;
-    ClassServer& operator=(const ClassServer&) = delete;
-
-    // Connects as `user` and checks the server's tables; on success the server stays connected.
-    ClassOutcome logIn(const std::string& user, const std::string& password);
-    void logOut();
-    [[nodiscard]] bool loggedIn() const;
-    // Whether the login is a teacher's, as the server said at login. The server decides each
-    // change all the same.
-    [[nodiscard]] bool teacher() const { return teacher_; }
-    [[nodiscard]] const std::string& user() const { return user_; }
-
-    // Reads the class's children and, for each of `sets`, what the model makes of each child's
-    // games of it as they stand at `nowMs`; the other sets are left unread. The model's work
-    // grows with the landings read, so a window reads the set it shows. The sets' facts come
-    // from `problemSets`, the source the game plays them from.
-    ClassOutcome load(ClassOverview& overview, std::int64_t nowMs,
-                      const std::vector<int>& sets = EverySet(),
-                      const ProblemSetSource& problemSets = ProblemSetText);
-
-    // Reads the class with the one set a window shows: `set`, or else the set of the class's
-    // newest game (the first set for a class that has not played).
-    ClassOutcome open(ClassOverview& overview, std::int64_t nowMs, std::optional<int> set = {},
-                      const ProblemSetSource& problemSets = ProblemSetText);
-
-    // The list of children: a teacher's only. Names are stored as given, trimmed.
-    ClassOutcome addChild(const std::string& name, std::int64_t* added = nullptr);
-    ClassOutcome renameChild(std::int64_t child, const std::string& name);
-    // Takes the child's games and landings with them.
-    ClassOutcome removeChild(std::int64_t child);
-
-  private:
-    struct Connection;
-    // Runs `work` on the connection and turns whatever it throws into an outcome.
-    template <typename Work> ClassOutcome guarded(Work&& work);
-
-    std::string service_;
-    std::string user_;
-    bool teacher_ = false;
-    std::unique_ptr<Connection> connection_;
-};
-
 } // namespace pondwise
+
+// The teacher's connection, declared where the windows have always found it.
+#include "ClassServer.h"

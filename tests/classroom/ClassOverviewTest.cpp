@@ -259,9 +259,9 @@ TEST_F(ClassView, ReadsEachChildAsTheModelDoes) {
     const ClassOutcome login = LogIn(server, "test_teacher");
     ASSERT_TRUE(login.ok()) << login.message;
     EXPECT_TRUE(server.teacher());
-    ClassOverview overview;
-    const ClassOutcome loaded = server.load(overview, kNowMs);
+    const ClassAnswer<ClassOverview> loaded = server.readClass(kNowMs);
     ASSERT_TRUE(loaded.ok()) << loaded.message;
+    const ClassOverview& overview = loaded.value;
 
     ASSERT_EQ(overview.children.size(), seeded.size());
     std::map<FactState, int> statesSeen;
@@ -313,9 +313,9 @@ TEST_F(ClassView, ReadsEachChildAsTheModelDoes) {
     // A window reads the set it shows: first the set of the newest game (Chen's fifth), then
     // whichever the teacher picks, each alone and as the whole class's reading has it.
     for (const std::optional<int> set : {std::optional<int>(), std::optional<int>(2)}) {
-        ClassOverview shown;
-        const ClassOutcome opened = server.open(shown, kNowMs, set);
+        const ClassAnswer<ClassOverview> opened = server.readClassShowing(kNowMs, set);
         ASSERT_TRUE(opened.ok()) << opened.message;
+        const ClassOverview& shown = opened.value;
         EXPECT_EQ(shown.newestSet, 5);
         const int read = set.value_or(5);
         for (const ProblemSetChoice& choice : kProblemSetChoices) {
@@ -350,9 +350,9 @@ TEST_F(ClassView, ExportsTheClassAsCsv) {
     Seed("=1+1", {}, 0, 8);
     ClassServer server(kViewService);
     ASSERT_TRUE(LogIn(server, "test_teacher").ok());
-    ClassOverview overview;
-    ASSERT_TRUE(server.load(overview, kNowMs).ok());
-    const std::string csv = ClassCsv(overview);
+    const ClassAnswer<ClassOverview> overview = server.readClass(kNowMs);
+    ASSERT_TRUE(overview.ok()) << overview.message;
+    const std::string csv = ClassCsv(overview.value);
 
     std::vector<std::string> lines;
     std::istringstream in(csv);
@@ -370,9 +370,9 @@ TEST_F(ClassView, ExportsTheClassAsCsv) {
     EXPECT_EQ(lines[1 + kProblemSetCount + 1], "'=1+1,10以内加法,0,0,0,45,");
 
     // With one set read, the file has that set's rows alone, never noughts for the others.
-    ClassOverview oneSet;
-    ASSERT_TRUE(server.open(oneSet, kNowMs, 2).ok());
-    const std::string partial = ClassCsv(oneSet);
+    const ClassAnswer<ClassOverview> oneSet = server.readClassShowing(kNowMs, 2);
+    ASSERT_TRUE(oneSet.ok()) << oneSet.message;
+    const std::string partial = ClassCsv(oneSet.value);
     EXPECT_EQ(std::count(partial.begin(), partial.end(), '\n'), 3) << partial;
     EXPECT_NE(partial.find("\r\n\"Li, \"\"Ming\"\"\",10以内加法," + counts), std::string::npos)
         << partial;
@@ -384,12 +384,14 @@ TEST_F(ClassView, TeacherKeepsTheListOfChildren) {
     ClassServer server(kViewService);
     ASSERT_TRUE(LogIn(server, "test_teacher").ok());
 
-    std::int64_t added = 0;
-    ClassOutcome outcome = server.addChild("  Eva  ", &added);
+    const ClassAnswer<std::int64_t> eva = server.addChild("  Eva  ");
+    ASSERT_TRUE(eva.ok()) << eva.message;
+    const std::int64_t added = eva.value;
+    ClassOutcome outcome = server.renameChild(played.id, "Played again");
     ASSERT_TRUE(outcome.ok()) << outcome.message;
-    outcome = server.renameChild(played.id, "Played again");
-    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    // The windows' form: the overview given is replaced when the read goes well, and only then.
     ClassOverview overview;
+    overview.children.resize(7);
     ASSERT_TRUE(server.load(overview, kNowMs).ok());
     ASSERT_EQ(overview.children.size(), 2U);
     EXPECT_EQ(overview.children[0].name, "Played again");
@@ -421,9 +423,9 @@ TEST_F(ClassView, PupilMayReadButNotChangeChildren) {
     const ClassOutcome login = LogIn(server, "test_pupil");
     ASSERT_TRUE(login.ok()) << login.message;
     EXPECT_FALSE(server.teacher());
-    ClassOverview overview;
-    ASSERT_TRUE(server.load(overview, kNowMs).ok());
-    ASSERT_EQ(overview.children.size(), 1U);
+    const ClassAnswer<ClassOverview> overview = server.readClass(kNowMs);
+    ASSERT_TRUE(overview.ok()) << overview.message;
+    ASSERT_EQ(overview.value.children.size(), 1U);
 
     EXPECT_EQ(server.addChild("Gus").failure, ClassFailure::NotAllowed);
     EXPECT_EQ(server.renameChild(child.id, "Renamed").failure, ClassFailure::NotAllowed);
@@ -500,8 +502,7 @@ TEST_P(RefusedLogins, SayWhyWithoutThePassword) {
         EXPECT_EQ(login.message.find(password), std::string::npos) << login.message;
     }
     EXPECT_FALSE(server.loggedIn());
-    ClassOverview overview;
-    EXPECT_EQ(server.load(overview, kNowMs).failure, ClassFailure::Unreachable);
+    EXPECT_EQ(server.readClass(kNowMs).failure, ClassFailure::Unreachable);
     EXPECT_EQ(server.addChild("Intruder").failure, ClassFailure::Unreachable);
 }
 
@@ -534,7 +535,9 @@ TEST_F(ClassView, ALostConnectionAsksForTheLoginAgain) {
             0);
     }
     ClassOverview overview;
+    overview.children.resize(3);
     EXPECT_EQ(server.load(overview, kNowMs).failure, ClassFailure::Unreachable);
+    EXPECT_EQ(overview.children.size(), 3U);
     EXPECT_FALSE(server.loggedIn());
     EXPECT_EQ(server.addChild("Late").failure, ClassFailure::Unreachable);
     ASSERT_TRUE(LogIn(server, "test_teacher").ok());
