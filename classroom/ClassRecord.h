@@ -57,11 +57,15 @@ class ClassRecord : public SharedRecord {
     [[nodiscard]] std::vector<Child> children() override;
     [[nodiscard]] std::optional<Child> chosenChild() override;
     bool chooseChild(std::int64_t child) override;
+    // The list of children is the teacher's, kept on the server through the class window: a
+    // machine of the class changes none of it, and says so, so that the children menu offers no
+    // change. Adding, renaming and deleting are refused (nothing, false) rather than sent.
     [[nodiscard]] bool canChangeChildren() const override { return false; }
     std::optional<std::int64_t> addChild(const std::string& name) override;
     bool renameChild(std::int64_t child, const std::string& name) override;
-    bool setWeakDrill(std::int64_t child, bool on) override;
     bool deleteChild(std::int64_t child) override;
+    // Each machine's own choice, kept in its outbox's notes.
+    bool setWeakDrill(std::int64_t child, bool on) override;
 
     [[nodiscard]] std::vector<FactCounts> factCounts(int problemSet,
                                                      std::int64_t child = kEveryChild) override;
