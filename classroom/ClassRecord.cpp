@@ -1,6 +1,5 @@
 #include "ClassRecord.h"
 
-#include "ChildrenNote.h"
 #include "ServerConnection.h"
 
 #include <algorithm>
@@ -16,10 +15,6 @@ constexpr auto kQuietAfterFailure = 30s;
 // How often the record's thread sends and reads when nothing asks it to, and how long it waits
 // at most between tries while the server does not answer.
 constexpr CourierThread::Timing kCourierTiming{20s, 2s, 60s};
-
-constexpr const char* kChildrenNote = "class_children";
-constexpr const char* kChosenNote = "chosen_child";
-const std::string kDrillNotePrefix = "weak_drill:";
 
 } // namespace
 
@@ -60,11 +55,9 @@ bool ClassRecord::open() {
     const int waiting = outbox_.waitingCount();
     {
         const std::lock_guard lock(mutex_);
-        if (const auto noted = outbox_.note(kChildrenNote)) {
-            children_ = ChildrenOfNote(*noted);
-        }
         state_.waiting = waiting;
     }
+    keepNotedChildren();
     courier_.start();
     return true;
 }
@@ -197,32 +190,6 @@ bool ClassRecord::fileRunningGame() {
     return filed;
 }
 
-std::vector<Child> ClassRecord::knownChildren() {
-    std::vector<Child> children;
-    {
-        const std::lock_guard lock(mutex_);
-        children = children_;
-    }
-    for (Child& child : children) {
-        child.weakDrill = outbox_.note(kDrillNotePrefix + std::to_string(child.id)) == "1";
-    }
-    return children;
-}
-
-std::int64_t ClassRecord::childOrChosen(std::int64_t child) {
-    // The first game of a machine new to the class may come before the record's thread has read
-    // the children.
-    const std::vector<Child> children = ClassRecord::children();
-    if (std::any_of(children.begin(), children.end(),
-                    [child](const Child& c) { return c.id == child; })) {
-        return child;
-    }
-    if (const auto chosen = chosenChild()) {
-        return chosen->id;
-    }
-    return 0;
-}
-
 std::optional<std::int64_t> ClassRecord::addGame(int problemSet, int levelOffset,
                                                  std::int64_t startedAtMs, std::int64_t child) {
     // A game goes only to a child of the class: the server would refuse any other.
@@ -291,82 +258,6 @@ bool ClassRecord::finishGame(std::int64_t gameId, std::int32_t score, std::int64
     sendSoon();
     stateChanged();
     return filed;
-}
-
-std::vector<Child> ClassRecord::children() {
-    bool read = false;
-    bool quiet = false;
-    {
-        const std::lock_guard lock(mutex_);
-        read = childrenRead_;
-        quiet = std::chrono::steady_clock::now() < quietUntil_;
-    }
-    if (!read && !quiet) {
-        readChildren();
-    }
-    return knownChildren();
-}
-
-std::optional<Child> ClassRecord::chosenChild() {
-    const std::vector<Child> children = knownChildren();
-    if (children.empty()) {
-        return std::nullopt;
-    }
-    if (const auto noted = outbox_.note(kChosenNote)) {
-        for (const Child& child : children) {
-            if (std::to_string(child.id) == *noted) {
-                return child;
-            }
-        }
-    }
-    return children.front();
-}
-
-bool ClassRecord::chooseChild(std::int64_t child) {
-    const std::vector<Child> children = knownChildren();
-    if (std::none_of(children.begin(), children.end(),
-                     [child](const Child& c) { return c.id == child; })) {
-        return false;
-    }
-    const bool noted = outbox_.setNote(kChosenNote, std::to_string(child));
-    sendSoon();
-    return noted;
-}
-
-std::optional<std::int64_t> ClassRecord::addChild(const std::string&) {
-    return std::nullopt;
-}
-
-bool ClassRecord::renameChild(std::int64_t, const std::string&) {
-    return false;
-}
-
-bool ClassRecord::deleteChild(std::int64_t) {
-    return false;
-}
-
-bool ClassRecord::setWeakDrill(std::int64_t child, bool on) {
-    return outbox_.setNote(kDrillNotePrefix + std::to_string(child), on ? "1" : "0");
-}
-
-bool ClassRecord::readChildren() {
-    std::optional<std::vector<Child>> read = reader_.children();
-    if (!read) {
-        return false;
-    }
-    const std::string noted = ChildrenNoteText(*read);
-    bool changed = false;
-    {
-        const std::lock_guard lock(mutex_);
-        changed = !childrenRead_ || noted != ChildrenNoteText(children_);
-        children_ = std::move(*read);
-        childrenRead_ = true;
-    }
-    if (changed) {
-        // Known the next time this machine starts, when the server may not answer.
-        outbox_.setNote(kChildrenNote, noted);
-    }
-    return true;
 }
 
 } // namespace pondwise

@@ -106,6 +106,8 @@ class ClassRecord : public SharedRecord {
     bool fileRunningGame();
     [[nodiscard]] std::int64_t childOrChosen(std::int64_t child);
     [[nodiscard]] std::vector<Child> knownChildren();
+    // The children last seen on the server, as the outbox's notes keep them.
+    void keepNotedChildren();
 
     std::string connection_;
     OutboxSender sender_;
