@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pondwise {
 namespace {
@@ -93,6 +95,68 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The columns each table has had since the record's first version, and those version 2 added.
+struct TableColumns {
+    std::string_view table;
+    std::vector<std::string_view> always;
+    std::vector<std::string_view> sinceVersion2;
+};
+
+const std::vector<TableColumns>& OurColumns() {
+    static const std::vector<TableColumns> columns{
+        {"games",
+         {"id", "problem_set", "level_offset", "started_at", "ended_at", "score", "finished"},
+         {"child_id"}},
+        {"landings",
+         {"id", "game_id", "problem_set", "landed_at", "question", "answer", "outcome"},
+         {"child_id"}},
+        {"children", {"id", "name", "chosen", "weak_drill"}, {}},
+    };
+    return columns;
+}
+
+// The first table or column of its version that the record lacks, as "children" or
+// "children.weak_drill", or nothing. A byte changed in a table's definition leaves every page sound
+// to SQLite's checks, but the reads of that table then fail, and a record whose children cannot be
+// read would be written into as if it had none. A table an older build of version 1 never made is
+// no damage.
+std::string MissingTableOrColumn(sqlite3* db, std::int64_t version, int& code) {
+    for (const TableColumns& table : OurColumns()) {
+        SqliteStatement read(db, "SELECT name FROM pragma_table_info(?1)");
+        read.bind(1, std::string(table.table));
+        std::vector<std::string> there;
+        int step = SQLITE_ROW;
+        while ((step = read.step()) == SQLITE_ROW) {
+            there.push_back(read.text(0));
+        }
+        if (step != SQLITE_DONE) {
+            code = sqlite3_extended_errcode(db);
+            return {};
+        }
+        if (there.empty()) {
+            // A record of version 2 has had all three tables since it was made.
+            if (version >= 2) {
+                return std::string(table.table);
+            }
+            continue;
+        }
+        const auto lacks = [&there](std::string_view column) {
+            return std::find(there.begin(), there.end(), column) == there.end();
+        };
+        for (const std::string_view column : table.always) {
+            if (lacks(column)) {
+                return std::string(table.table) + "." + std::string(column);
+            }
+        }
+        for (const std::string_view column : table.sinceVersion2) {
+            if (version >= 2 && lacks(column)) {
+                return std::string(table.table) + "." + std::string(column);
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 RecordLook LookAtRecord(sqlite3* db, bool thorough) {
@@ -141,6 +205,12 @@ RecordLook LookAtRecord(sqlite3* db, bool thorough) {
         // A record made by an older build may lack a table; that is no damage.
         if ((code & 0xff) != SQLITE_ERROR) {
             look.code = code;
+        }
+        if (look.code == SQLITE_OK) {
+            if (const std::string missing = MissingTableOrColumn(db, look.version, look.code);
+                !missing.empty()) {
+                look.damage = "the record lacks its " + missing;
+            }
         }
     }
     if (look.code == SQLITE_OK && thorough) {

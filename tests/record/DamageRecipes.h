@@ -129,6 +129,16 @@ inline KeptFiles IndexPagesBroken(const std::filesystem::path& record) {
     return Rewrite(record, bytes);
 }
 
+// One byte of the children table's definition changed, as a bad sector or a fuzzer might:
+// every page is sound to SQLite's own checks, but the column the game reads is gone.
+inline KeptFiles AColumnsNameChanged(const std::filesystem::path& record) {
+    std::string bytes = TempFolder::ReadBytes(record);
+    const std::size_t at = bytes.find("weak_drill");
+    Require(at != std::string::npos, "the children table's definition");
+    bytes[at + std::string("weak_drill").size() - 1] = 'x';
+    return Rewrite(record, bytes);
+}
+
 inline KeptFiles AnotherProgramsDatabase(const std::filesystem::path& record,
                                          const std::filesystem::path& elsewhere) {
     const auto other = elsewhere / "notes.sqlite3";
