@@ -5,7 +5,7 @@
 #include "DisplayModel.h"
 #include "FakeSoundOutput.h"
 #include "QtPlatform.h"
-#include "SoundLibraryFolders.h"
+#include "PrivateLibraryFolders.h"
 #include "SoundPlayer.h"
 #include "catalogue/AssetCatalogue.h"
 
@@ -113,7 +113,7 @@ class SoundLibraryTest : public QObject {
     // The program looks beside itself first, then in the installed folder of its private
     // libraries.
     void programFolderComesFirst() {
-        const QStringList folders = pondwise::soundLibraryFolders();
+        const QStringList folders = pondwise::privateLibraryFolders();
         QVERIFY(!folders.isEmpty());
         QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
         QVERIFY(folders.size() >= 2);
