@@ -4,8 +4,8 @@
 // sound off cuts off the sound still playing and keeps every length.
 #include "DisplayModel.h"
 #include "FakeSoundOutput.h"
-#include "QtPlatform.h"
 #include "PrivateLibraryFolders.h"
+#include "QtPlatform.h"
 #include "SoundPlayer.h"
 #include "catalogue/AssetCatalogue.h"
 
