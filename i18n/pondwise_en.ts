@@ -438,6 +438,14 @@
 <context>
     <name>RecordNotice</name>
     <message>
+        <source>这台电脑设置了班级服务器，但 Pondwise 的班级部分没有装好：这次的游戏记在这台电脑上，不发送到班级服务器。请管理员重新安装 Pondwise。</source>
+        <translation>This computer is set up for a class&apos;s server, but the classroom part of Pondwise is not installed properly: this run&apos;s games are kept on this computer and not sent to the class&apos;s server. Ask the administrator to reinstall Pondwise.</translation>
+    </message>
+    <message>
+        <source>班级</source>
+        <translation>Class</translation>
+    </message>
+    <message>
         <source>练习记录文件是只读的</source>
         <translation>the practice record file is read-only</translation>
     </message>

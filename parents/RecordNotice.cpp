@@ -34,6 +34,13 @@ QString ProblemReason(RecordProblem problem, const QString& file) {
     return QCoreApplication::translate("RecordNotice", "无法写入练习记录");
 }
 
+QString ClassroomMissingNotice() {
+    return QCoreApplication::translate(
+        "RecordNotice",
+        "这台电脑设置了班级服务器，但 Pondwise 的班级部分没有装好："
+        "这次的游戏记在这台电脑上，不发送到班级服务器。请管理员重新安装 Pondwise。");
+}
+
 namespace {
 
 // The day a backup was made, as a parent reads it ("1 月 3 日").

@@ -281,8 +281,17 @@ bool ReportWindow::recordChecked() {
 }
 
 void ReportWindow::showNotice(const QString& text) {
-    message_->setText(text);
-    message_->setVisible(!text.isEmpty());
+    const QString shown =
+        classroomMissing_ ? (ClassroomMissingNotice() + QLatin1Char('\n') + text).trimmed() : text;
+    message_->setText(shown);
+    message_->setVisible(!shown.isEmpty());
+}
+
+void ReportWindow::setClassroomMissing(bool missing) {
+    if (missing != classroomMissing_) {
+        classroomMissing_ = missing;
+        refresh();
+    }
 }
 
 ReportWindow::~ReportWindow() {

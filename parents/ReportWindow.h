@@ -32,6 +32,9 @@ class ReportWindow : public QWidget {
 
     void showSet(int problemSet);
     void refresh();
+    // Whether this run keeps its games at home on a machine set up for a class's server, the
+    // classroom's part of the program missing: said first in the notice.
+    void setClassroomMissing(bool missing);
     // Writes every landing as CSV to `file`; false with a message when it cannot.
     bool exportCsv(const QString& file);
 
@@ -72,6 +75,7 @@ class ReportWindow : public QWidget {
     PracticeRecorder& record_;
     bool storeTried_ = false;
     bool waited_ = false;
+    bool classroomMissing_ = false;
     QComboBox* selector_;
     QComboBox* childSelector_;
     QLabel* knowledge_;

@@ -6,8 +6,10 @@
 #     icon are in the package, and no test, benchmark or generator is;
 #   - installed into a fresh root, the program starts under a private Xvfb, shows its window with
 #     its icon, and plays a demonstration game to its end, whose leaderboard goes to the user's
-#     data folder while nothing is written in the installed tree, and its sound library is
-#     found where it is installed.
+#     data folder while nothing is written in the installed tree, its sound library is found
+#     where it is installed, and neither libpq nor the classroom library is loaded;
+#   - started again where libpq's connection service names a class's server, it loads the
+#     classroom library from where the package puts it.
 # Usage: tools/check_package.sh [PACKAGE.deb]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,6 +62,8 @@ exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 icons=$(find "$root/usr/share/icons/hicolor" -path "*/apps/$icon_name.png" | wc -l)
 [ "$icons" -ge 1 ] || fail "no icon $icon_name in the hicolor theme"
+classroom_library=$(find "$root/usr/lib" -path '*/pondwise/libpondwise_classroom.so')
+[ -n "$classroom_library" ] || fail "the package holds no classroom library"
 stray=$(find "$root" -iname '*test*' -o -iname '*bench*' -o -iname '*assetgen*')
 [ -z "$stray" ] || fail "the package holds files that are no part of the game: $stray"
 
@@ -68,8 +72,12 @@ echo "== installed game"
 # the check runs as root, else make the unpacked tree read-only.
 run_as=()
 home=$work/home
-mkdir -p "$home/runtime"
+mkdir -p "$home/runtime" "$home/sysconf"
 chmod 700 "$home/runtime"
+# libpq's service files: none at home (an empty folder for the system's), and for the class's
+# machine one that names a server where nothing listens, which the game need not reach to start.
+printf '[pondwise]\nhost=127.0.0.1\nport=9\ndbname=class_check\nuser=nobody\n' \
+    >"$home/class-service.conf"
 if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody:nogroup "$home"
     run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
@@ -86,11 +94,15 @@ xvfb_pid=$!
 read -r -t 10 display_number <"$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$display_number
 
-env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 HOME="$home" \
-    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-    XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
-    "${run_as[@]}" "$root/usr/games/pondwise" >"$work/game.log" 2>&1 &
-game_pid=$!
+# The installed game as a player starts it; extra variables (a service file) before the program.
+play() {
+    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 HOME="$home" \
+        XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb PGSYSCONFDIR="$home/sysconf" "$@" \
+        "${run_as[@]}" "$root/usr/games/pondwise" >>"$work/game.log" 2>&1 &
+    game_pid=$!
+}
+play
 win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pondwise$' | head -1) ||
     { cat "$work/game.log"; fail "the installed program showed no window"; }
 # The icon is set just after the window's first frame.
@@ -128,7 +140,25 @@ done
 # The leaderboard's sound has loaded the sound library from where the package puts it.
 grep -q "$root/usr/lib/.*/pondwise/libpondwise_sound.so" "/proc/$game_pid/maps" ||
     fail "the installed program did not load its sound library"
+! grep -q -e '/libpq\.so' -e '/libpondwise_classroom\.so' "/proc/$game_pid/maps" ||
+    fail "the installed program loaded libpq or the classroom library at home"
 written=$(find "$root" -newer "$work/unpacked")
 [ -z "$written" ] || fail "the program wrote into the installed tree: $written"
 echo "the leaderboard went to $leaderboard; nothing was written beside the program"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+
+echo "== installed game on a class's machine"
+play PGSERVICEFILE="$home/class-service.conf"
+timeout 15 xdotool search --sync --onlyvisible --name '^Pondwise$' >/dev/null ||
+    { cat "$work/game.log"; fail "the installed program showed no window on a class's machine"; }
+# Loaded before the window is shown; the window found may yet be the first game's, going.
+for _ in $(seq 1 50); do
+    grep -q "$classroom_library" "/proc/$game_pid/maps" && break
+    sleep 0.2
+done
+grep -q "$classroom_library" "/proc/$game_pid/maps" ||
+    { cat "$work/game.log"; fail "the installed program did not load its classroom library"; }
+grep -q '/libpq\.so' "/proc/$game_pid/maps" || fail "the classroom library came without libpq"
+echo "the classroom library was loaded from $classroom_library"
 echo "package checked in ${SECONDS} s"

@@ -1,6 +1,6 @@
 #include "SoundPlayer.h"
 
-#include "SoundLibraryFolders.h"
+#include "PrivateLibraryFolders.h"
 #include "SoundOutput.h"
 #include "WavPcm.h"
 #include "catalogue/AssetCatalogue.h"
@@ -10,7 +10,7 @@
 
 namespace pondwise {
 
-SoundPlayer::SoundPlayer() : SoundPlayer(soundLibraryFolders()) {}
+SoundPlayer::SoundPlayer() : SoundPlayer(privateLibraryFolders()) {}
 
 SoundPlayer::SoundPlayer(QStringList libraryFolders) : libraryFolders_(std::move(libraryFolders)) {}
 

@@ -1,9 +1,9 @@
 #include "BackupWindow.h"
 #include "ChildrenMenu.h"
-#include "ClassRecord.h"
 #include "ClassService.h"
-#include "ClassWindow.h"
+#include "ClassroomLoader.h"
 #include "ExtensionButtonStyle.h"
+#include "FilesystemKind.h"
 #include "FirstFrameWarmUp.h"
 #include "Language.h"
 #include "Layout.h"
@@ -13,12 +13,15 @@
 #include "PracticeFolder.h"
 #include "PracticeRecorder.h"
 #include "PracticeSession.h"
+#include "RecordNotice.h"
 #include "ReportWindow.h"
 #include "SoundPlayer.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 // The program ends when its last window has closed: the leaderboard may outlive the main window.
@@ -55,12 +58,24 @@ int main(int argc, char** argv) {
     // window's game.
     // On a school's machine whose libpq services name the class's server, the games go there
     // (through an outbox beside where the home record would be); otherwise to the home record.
+    // The classroom's part, and libpq with all it brings, is loaded there only; a machine where
+    // it cannot be loaded plays as at home this run, and the report and the class item say so.
     const std::filesystem::path recordFile = pondwise::practiceRecordFile().toStdString();
+    const bool classConfigured = pondwise::ClassServiceConfigured();
+    std::unique_ptr<pondwise::Classroom> classroom;
+    if (classConfigured) {
+        pondwise::LoadedClassroom loaded = pondwise::LoadClassroom();
+        classroom = std::move(loaded.classroom);
+        if (!classroom) {
+            std::cerr << "pondwise: the class's server is configured, but " << loaded.problem
+                      << ": this run's games are kept at home\n";
+        }
+    }
+    const bool classroomMissing = classConfigured && !classroom;
     std::unique_ptr<pondwise::SharedRecord> classRecord;
-    if (pondwise::ClassServiceConfigured()) {
+    if (classroom) {
         const std::filesystem::path folder = recordFile.parent_path();
-        classRecord = std::make_unique<pondwise::ClassRecord>(
-            pondwise::ClassConnection(), folder, pondwise::IsOnNetworkFilesystem(folder));
+        classRecord = classroom->newRecord(folder, pondwise::IsOnNetworkFilesystem(folder));
     }
     pondwise::PracticeRecorder recorder(recordFile, {}, std::move(classRecord));
     std::unique_ptr<pondwise::ReportWindow> report;
@@ -83,7 +98,7 @@ int main(int argc, char** argv) {
     new pondwise::ChildrenMenu(mainWindow.parentsMenu(), session, &mainWindow);
     // A record kept at home is backed up and restored from the same menu, after its other
     // items; a class's record is kept by its server.
-    if (!pondwise::ClassServiceConfigured()) {
+    if (!classroom) {
         new pondwise::BackupMenuItem(
             mainWindow.parentsMenu(), recorder,
             [&report] {
@@ -93,9 +108,10 @@ int main(int argc, char** argv) {
             },
             &mainWindow);
     }
-    mainWindow.setPracticeReportOpener([&report, &recorder] {
+    mainWindow.setPracticeReportOpener([&report, &recorder, classroomMissing] {
         if (!report) {
             report = std::make_unique<pondwise::ReportWindow>(recorder);
+            report->setClassroomMissing(classroomMissing);
         } else {
             report->refresh();
         }
@@ -105,17 +121,13 @@ int main(int argc, char** argv) {
     });
     // A teacher opens the class's view from the same menu, on a machine whose libpq services
     // name the class's server; the window is made when first asked for and asks for the login.
-    std::unique_ptr<pondwise::ClassWindow> classWindow;
-    if (pondwise::ClassServiceConfigured()) {
-        mainWindow.setClassOpener([&classWindow] {
-            if (!classWindow) {
-                classWindow = std::make_unique<pondwise::ClassWindow>();
-            } else {
-                classWindow->refresh();
-            }
-            classWindow->show();
-            classWindow->raise();
-            classWindow->activateWindow();
+    // Where the classroom's part could not be loaded, the item tells the teacher why.
+    if (classroom) {
+        mainWindow.setClassOpener([&classroom] { classroom->showClassWindow(); });
+    } else if (classroomMissing) {
+        mainWindow.setClassOpener([&mainWindow] {
+            QMessageBox::warning(&mainWindow, QCoreApplication::translate("RecordNotice", "班级"),
+                                 pondwise::ClassroomMissingNotice());
         });
     }
     mainWindow.setResultHandOff([&leaderboard, &sounds](int problemSet, std::int32_t score) {

@@ -29,6 +29,11 @@ QString firstWindowNamed(const QString& title, int seconds) {
                    (seconds + 2) * 1000);
     return found.section(QLatin1Char('\n'), 0, 0);
 }
+
+// Beside the copy, where the program looks first.
+bool copyBeside(const QTemporaryDir& folder, const QString& library) {
+    return QFile::copy(library, folder.filePath(QFileInfo(library).fileName()));
+}
 } // namespace
 
 GameWindow::GameWindow(bool keepOutput, Build build) : keepOutput_(keepOutput), build_(build) {}
@@ -41,7 +46,8 @@ GameWindow::~GameWindow() {
 }
 
 bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
-                      QProcessEnvironment environment, GameWindow::Build build) {
+                      QProcessEnvironment environment, GameWindow::Build build,
+                      bool withClassroom) {
     const QString copy = folder.filePath(QStringLiteral("pondwise"));
     const QString programFile = build == GameWindow::Build::Scripted
                                     ? QStringLiteral(PONDWISE_SCRIPTED_PROGRAM)
@@ -49,10 +55,8 @@ bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
     if (!QFile::copy(programFile, copy)) {
         return false;
     }
-    // The sound library goes beside the copy, where the program looks for it first.
-    if (!QFile::copy(
-            QStringLiteral(PONDWISE_SOUND_LIBRARY),
-            folder.filePath(QFileInfo(QStringLiteral(PONDWISE_SOUND_LIBRARY)).fileName()))) {
+    if (!copyBeside(folder, QStringLiteral(PONDWISE_SOUND_LIBRARY)) ||
+        (withClassroom && !copyBeside(folder, QStringLiteral(PONDWISE_CLASSROOM_LIBRARY)))) {
         return false;
     }
     // The game in Chinese, the language it is written in, whatever language the machine speaks.
@@ -73,7 +77,8 @@ bool GameWindow::start() {
     if (!scaleFactor_.isEmpty()) {
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor_);
     }
-    if (!startProgramCopy(program_, folder_, environment, build_)) {
+    environment.insert(variables_);
+    if (!startProgramCopy(program_, folder_, environment, build_, withClassroom_)) {
         return false;
     }
     window_ = firstWindowNamed(QStringLiteral("^Pondwise$"), 15);

@@ -25,6 +25,11 @@ class GameWindow {
     // Before start(): the program runs with this QT_SCALE_FACTOR, as on a sharper screen, and
     // board() then gives the board in the screen's pixels, that many times as wide and high.
     void setScaleFactor(const QString& factor) { scaleFactor_ = factor; }
+    // Before start(): the program runs with `name` set to `value` (PGSERVICEFILE, say).
+    void setVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
+    // Before start(): the copy goes without the classroom library beside it, as a package with
+    // the library lost would.
+    void leaveOutClassroomLibrary() { withClassroom_ = false; }
     // The banner and the board as they are on the screen now.
     [[nodiscard]] QImage board() const;
     void focus() const;
@@ -65,13 +70,17 @@ class GameWindow {
     QString window_;
     QRect board_;
     QString scaleFactor_;
+    QProcessEnvironment variables_;
+    bool withClassroom_ = true;
 };
 
-// Starts the program from a copy of itself in `folder`, with its sound library beside it, so that
-// its leaderboard files, practice record and settings land in that folder too.
+// Starts the program from a copy of itself in `folder`, with its sound library and, unless told
+// otherwise, its classroom library beside it, so that its leaderboard files, practice record and
+// settings land in that folder too.
 bool startProgramCopy(QProcess& program, const QTemporaryDir& folder,
                       QProcessEnvironment environment,
-                      GameWindow::Build build = GameWindow::Build::Shipped);
+                      GameWindow::Build build = GameWindow::Build::Shipped,
+                      bool withClassroom = true);
 
 // Runs a command to its end within `timeoutMs` and gives its standard output.
 QString runCommand(const QString& program, const QStringList& arguments, int timeoutMs = 10000);

@@ -4,8 +4,8 @@
 // sound off cuts off the sound still playing and keeps every length.
 #include "DisplayModel.h"
 #include "FakeSoundOutput.h"
+#include "PrivateLibraryFolders.h"
 #include "QtPlatform.h"
-#include "SoundLibraryFolders.h"
 #include "SoundPlayer.h"
 #include "catalogue/AssetCatalogue.h"
 
@@ -113,7 +113,7 @@ class SoundLibraryTest : public QObject {
     // The program looks beside itself first, then in the installed folder of its private
     // libraries.
     void programFolderComesFirst() {
-        const QStringList folders = pondwise::soundLibraryFolders();
+        const QStringList folders = pondwise::privateLibraryFolders();
         QVERIFY(!folders.isEmpty());
         QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
         QVERIFY(folders.size() >= 2);

@@ -1,11 +1,11 @@
-#include "SoundLibraryFolders.h"
+#include "PrivateLibraryFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 namespace pondwise {
 
-QStringList soundLibraryFolders() {
+QStringList privateLibraryFolders() {
     const QString programFolder = QCoreApplication::applicationDirPath();
     QStringList folders{programFolder};
 #if defined(PONDWISE_PRIVATE_LIBDIR_FROM_PROGRAM) && defined(PONDWISE_PRIVATE_LIBDIR)
