@@ -1,47 +1,25 @@
 #include "ClassChildrenButtons.h"
 
-#include "ChildrenMenu.h"
+#include "ChildNameDialogs.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace pondwise {
-
-namespace {
-
-// Asks with a dialog; the name typed comes back as typed.
-std::optional<QString> AskWithDialog(QWidget* parent, const QString& title,
-                                     const QString& current) {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(parent, title, QCoreApplication::translate("ClassWindow", "名字："),
-                              QLineEdit::Normal, current, &ok);
-    return ok ? std::optional<QString>(typed) : std::nullopt;
-}
-
-// The question holds a child's name: shown as text, never as markup.
-bool ConfirmWithDialog(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("ClassWindow", "删除孩子"),
-                    question, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
-} // namespace
 
 ClassChildrenButtons::ClassChildrenButtons(std::function<std::optional<Chosen>()> chosen,
                                            std::function<void(Change)> change,
                                            std::function<void(const ClassOutcome&)> refuse)
     : chosen_(std::move(chosen)), change_(std::move(change)), refuse_(std::move(refuse)),
       askName_([this](const QString& title, const QString& current) {
-          return AskWithDialog(window(), title, current);
+          return AskNameWithDialog(window(), title,
+                                   QCoreApplication::translate("ClassWindow", "名字："), current);
       }),
-      confirm_([this](const QString& question) { return ConfirmWithDialog(window(), question); }),
+      confirm_([this](const QString& question) {
+          return ConfirmWithDialog(window(), QCoreApplication::translate("ClassWindow", "删除孩子"),
+                                   question);
+      }),
       add_(new QPushButton), rename_(new QPushButton), remove_(new QPushButton) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -75,12 +53,8 @@ void ClassChildrenButtons::retranslate() {
 
 std::optional<QString> ClassChildrenButtons::askCleanName(const QString& title,
                                                           const QString& current) {
-    const std::optional<QString> typed = askName_(title, current);
-    if (!typed) {
-        return std::nullopt;
-    }
-    const QString name = CleanChildName(*typed);
-    if (name.isEmpty()) {
+    std::optional<QString> name = AskCleanChildName(askName_, title, current);
+    if (name && name->isEmpty()) {
         refuse_({ClassFailure::EmptyName, {}});
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ChildNameDialogs.h"
 #include "ClassOverview.h"
+#include "ClassQuestions.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,12 +19,7 @@ namespace pondwise {
 // login sees the buttons but cannot use them; the server decides each change all the same.
 class ClassChildrenButtons : public QWidget {
   public:
-    // Asks for a name, starting from `current`; nothing when the teacher cancels.
-    using NameAsker =
-        std::function<std::optional<QString>(const QString& title, const QString& current)>;
-    // Asks whether to go ahead.
-    using Confirmer = std::function<bool(const QString& question)>;
-    using Change = std::function<ClassOutcome(ClassServer&)>;
+    using Change = ClassChange;
     struct Chosen {
         std::int64_t id = 0;
         QString name;

@@ -9,9 +9,8 @@
 #include "Language.h"
 #include "MenuChoices.h"
 #include "PlainLabels.h"
-#include "PracticeReport.h"
+#include "ProblemSetSelector.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,7 +28,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <utility>
 
@@ -46,31 +44,20 @@ constexpr int kTableMinimumWidth = 440;
 
 } // namespace
 
-// Reads the class with the set shown, or the one it opens at.
-ClassWindow::Answer ClassWindow::ReadClass(ClassServer& server, std::int64_t nowMs,
-                                           std::optional<int> set,
-                                           const ProblemSetSource& problemSets) {
-    Answer answer;
-    ClassOverview overview;
-    answer.outcome = server.open(overview, nowMs, set, problemSets);
-    if (answer.outcome.ok()) {
-        answer.overview = std::move(overview);
-    }
-    return answer;
-}
-
 ClassWindow::ClassWindow(ProblemSetSource problemSets, std::string service, QWidget* parent)
     : QWidget(parent, Qt::Window), problemSets_(std::move(problemSets)),
-      server_(std::make_unique<ClassServer>(std::move(service))), pages_(new QStackedWidget),
-      loginForm_(new ClassLoginForm([this] { logIn(); })), setLabel_(PlainLabel()),
-      selector_(new QComboBox), who_(PlainLabel()), refresh_(new QPushButton),
-      logOut_(new QPushButton), export_(new QPushButton), tableHeading_(Heading()),
-      rows_(new ClassTableModel), sortedRows_(new QSortFilterProxyModel(this)),
-      table_(new QTableView),
-      children_(new ClassChildrenButtons(
-          [this] { return chosenChild(); },
-          [this](ClassChildrenButtons::Change what) { change(std::move(what)); },
-          [this](const ClassOutcome& why) { showOutcome(why); })),
+      asker_(std::move(service), [this](ClassAnswer answer) { answered(std::move(answer)); }),
+      pages_(new QStackedWidget), loginForm_(new ClassLoginForm([this] { logIn(); })),
+      setLabel_(PlainLabel()), selector_(new QComboBox), who_(PlainLabel()),
+      refresh_(new QPushButton), logOut_(new QPushButton), export_(new QPushButton),
+      tableHeading_(Heading()), rows_(new ClassTableModel),
+      sortedRows_(new QSortFilterProxyModel(this)), table_(new QTableView),
+      children_(new ClassChildrenButtons([this] { return chosenChild(); },
+                                         [this](ClassChange what) {
+                                             ask(ChangeAndRead(std::move(what), shownSet(),
+                                                               problemSets_));
+                                         },
+                                         [this](const ClassOutcome& why) { showOutcome(why); })),
       gridHeading_(Heading()), gridNote_(PlainLabel()), grid_(new QTableWidget),
       details_(PlainLabel()), summary_(PlainLabel()), message_(NoticeLabel()) {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -85,25 +72,12 @@ ClassWindow::ClassWindow(ProblemSetSource problemSets, std::string service, QWid
     layout->addWidget(message_);
     layout->addWidget(pages_, 1);
 
-    connect(&question_, &QFutureWatcherBase::finished, this, [this] {
-        QApplication::restoreOverrideCursor();
-        answered(question_.future().takeResult());
-    });
     retranslateUi();
     enableParts();
     sizeToPage();
 }
 
-ClassWindow::~ClassWindow() {
-    // A question still out uses the server, which goes with the window: it is let finish, and
-    // its answer shown nowhere. (An answer shown has been taken from its future, which then
-    // never says it has finished: only a question still out is waited for.)
-    if (busy_) {
-        question_.disconnect(this);
-        question_.waitForFinished();
-        QApplication::restoreOverrideCursor();
-    }
-}
+ClassWindow::~ClassWindow() = default;
 
 QLineEdit* ClassWindow::loginName() const {
     return loginForm_->loginName();
@@ -119,10 +93,7 @@ QPushButton* ClassWindow::loginButton() const {
 
 QWidget* ClassWindow::buildClassPage() {
     auto* page = new QWidget;
-    for (const ProblemSetChoice& choice : kProblemSetChoices) {
-        selector_->addItem(QString(), choice.number);
-    }
-    selector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ListProblemSets(*selector_);
     auto* top = new QHBoxLayout;
     top->addWidget(setLabel_);
     top->addWidget(selector_);
@@ -199,10 +170,7 @@ void ClassWindow::retranslateUi() {
     setWindowTitle(QCoreApplication::translate("ClassWindow", "班级"));
     loginForm_->retranslate();
     setLabel_->setText(QCoreApplication::translate("ClassWindow", "题组："));
-    for (int i = 0; i < selector_->count(); ++i) {
-        selector_->setItemText(i, QString::fromStdString(ProblemSetName(
-                                      selector_->itemData(i).toInt(), CoreTranslator())));
-    }
+    NameProblemSets(*selector_);
     refresh_->setText(QCoreApplication::translate("ClassWindow", "刷新"));
     logOut_->setText(QCoreApplication::translate("ClassWindow", "退出登录"));
     export_->setText(QCoreApplication::translate("ClassWindow", "导出 CSV…"));
@@ -214,9 +182,10 @@ void ClassWindow::retranslateUi() {
         "ClassWindow", "每格是这道题薄弱或该复习的孩子占全班的比例；颜色越深，需要练的孩子越多。"));
     details_->setText(
         QCoreApplication::translate("ClassWindow", "点一道题，看有几个孩子需要练它。"));
-    if (server_->loggedIn() && !busy_) {
+    // While a question is out, the server is the question's.
+    if (!busy() && asker_.server().loggedIn()) {
         who_->setText(QCoreApplication::translate("ClassWindow", "登录为 %1")
-                          .arg(QString::fromStdString(server_->user())));
+                          .arg(QString::fromStdString(asker_.server().user())));
     }
     showClass();
 }
@@ -239,44 +208,34 @@ void ClassWindow::showOutcome(const ClassOutcome& outcome) {
 }
 
 void ClassWindow::enableParts() {
-    const bool loggedIn = !busy_ && server_->loggedIn();
-    loginForm_->setBusy(busy_);
+    const bool loggedIn = !busy() && asker_.server().loggedIn();
+    loginForm_->setBusy(busy());
     for (QWidget* part : {static_cast<QWidget*>(refresh_), static_cast<QWidget*>(logOut_),
                           static_cast<QWidget*>(selector_)}) {
         part->setEnabled(loggedIn);
     }
     export_->setEnabled(loggedIn && overview_.has_value());
-    children_->enableFor(loggedIn, loggedIn && server_->teacher());
+    children_->enableFor(loggedIn, loggedIn && asker_.server().teacher());
 }
 
 void ClassWindow::logIn() {
-    if (busy_ || !loginForm_->filled()) {
+    if (busy() || !loginForm_->filled()) {
         return;
     }
     const std::string user = loginName()->text().trimmed().toStdString();
     std::string password = this->password()->text().toStdString();
     // The form keeps no password once it is sent: a wrong one is typed again.
     this->password()->clear();
-    const ProblemSetSource problemSets = problemSets_;
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     showNotice(QCoreApplication::translate("ClassWindow", "正在登录……"));
-    const std::optional<int> set = shownSet();
-    ask([user, password = std::move(password), problemSets, now, set](ClassServer& server) mutable {
-        Answer answer;
-        answer.outcome = server.logIn(user, password);
-        password.assign(password.size(), '\0');
-        if (answer.outcome.ok()) {
-            answer = ReadClass(server, now, set, problemSets);
-        }
-        return answer;
-    });
+    ask(LogInAndRead(user, std::move(password), shownSet(), QDateTime::currentMSecsSinceEpoch(),
+                     problemSets_));
 }
 
 void ClassWindow::logOut() {
-    if (busy_) {
+    if (busy()) {
         return;
     }
-    server_->logOut();
+    asker_.server().logOut();
     overview_.reset();
     setChosen_ = false;
     rows_->clear();
@@ -288,15 +247,10 @@ void ClassWindow::logOut() {
 }
 
 void ClassWindow::refresh() {
-    if (busy_ || !server_->loggedIn()) {
+    if (busy() || !asker_.server().loggedIn()) {
         return;
     }
-    const ProblemSetSource problemSets = problemSets_;
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    const std::optional<int> set = shownSet();
-    ask([problemSets, now, set](ClassServer& server) {
-        return ReadClass(server, now, set, problemSets);
-    });
+    ask(ReadClass(shownSet(), QDateTime::currentMSecsSinceEpoch(), problemSets_));
 }
 
 std::optional<int> ClassWindow::shownSet() const {
@@ -306,48 +260,17 @@ std::optional<int> ClassWindow::shownSet() const {
     return std::nullopt;
 }
 
-void ClassWindow::change(ClassChildrenButtons::Change what) {
-    if (busy_) {
-        return;
-    }
-    const ProblemSetSource problemSets = problemSets_;
-    const std::optional<int> set = shownSet();
-    ask([what = std::move(what), problemSets, set](ClassServer& server) {
-        const ClassOutcome changed = what(server);
-        // Read again whatever became of the change: the list shows what the server holds now.
-        Answer answer;
-        if (server.loggedIn()) {
-            answer = ReadClass(server, QDateTime::currentMSecsSinceEpoch(), set, problemSets);
-        }
-        if (!changed.ok() || !server.loggedIn()) {
-            answer.outcome = changed;
-        }
-        return answer;
-    });
-}
-
-void ClassWindow::ask(Question question) {
-    busy_ = true;
+void ClassWindow::ask(ClassQuestion question) {
+    asker_.ask(std::move(question));
     enableParts();
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    // The window waits for the question before it goes, so the server outlives it.
-    question_.setFuture(QtConcurrent::run([server = server_.get(), question = std::move(question)] {
-        try {
-            return question(*server);
-        } catch (...) {
-            Answer answer;
-            answer.outcome = {ClassFailure::Other, "the question could not be asked"};
-            return answer;
-        }
-    }));
 }
 
-void ClassWindow::answered(Answer answer) {
-    busy_ = false;
+void ClassWindow::answered(ClassAnswer answer) {
     if (answer.overview) {
         overview_ = std::move(answer.overview);
     }
-    if (!server_->loggedIn()) {
+    const ClassServer& server = asker_.server();
+    if (!server.loggedIn()) {
         overview_.reset();
         setChosen_ = false;
         showPage(kLoginPage);
@@ -355,11 +278,11 @@ void ClassWindow::answered(Answer answer) {
     } else {
         showPage(kClassPage);
         who_->setText(QCoreApplication::translate("ClassWindow", "登录为 %1")
-                          .arg(QString::fromStdString(server_->user())));
+                          .arg(QString::fromStdString(server.user())));
     }
     if (!answer.outcome.ok()) {
         showOutcome(answer.outcome);
-    } else if (server_->loggedIn() && !server_->teacher()) {
+    } else if (server.loggedIn() && !server.teacher()) {
         showNotice(ClassFailureInWords(ClassFailure::NotAllowed));
     } else {
         showNotice({});
@@ -475,23 +398,13 @@ bool ClassWindow::exportCsv(const QString& file) {
 void ClassWindow::chooseExportFile() {
     const QString file = ChooseCsvFile(this, QCoreApplication::translate("ClassWindow", "导出 CSV"),
                                        QCoreApplication::translate("ClassWindow", "班级.csv"));
-    if (file.isEmpty() || busy_ || !server_->loggedIn()) {
+    if (file.isEmpty() || busy() || !asker_.server().loggedIn()) {
         return;
     }
     // Every set goes into the file: they are read for it, and the file written once they are.
     exportFile_ = file;
-    const ProblemSetSource problemSets = problemSets_;
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     showNotice(QCoreApplication::translate("ClassWindow", "正在读取全班每一组的记录……"));
-    ask([problemSets, now](ClassServer& server) {
-        Answer answer;
-        ClassOverview overview;
-        answer.outcome = server.load(overview, now, EverySet(), problemSets);
-        if (answer.outcome.ok()) {
-            answer.overview = std::move(overview);
-        }
-        return answer;
-    });
+    ask(ReadEverySet(QDateTime::currentMSecsSinceEpoch(), problemSets_));
 }
 
 } // namespace pondwise

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ClassAsker.h"
 #include "ClassChildrenButtons.h"
 #include "ClassOverview.h"
 #include "ProblemSets.h"
 
-#include <QFutureWatcher>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -33,8 +33,8 @@ class ClassTableModel;
 // the form at once.
 class ClassWindow : public QWidget {
   public:
-    using NameAsker = ClassChildrenButtons::NameAsker;
-    using Confirmer = ClassChildrenButtons::Confirmer;
+    using NameAsker = pondwise::NameAsker;
+    using Confirmer = pondwise::Confirmer;
 
     // `service`: the libpq connection service of the class's server; `problemSets`: where the
     // game finds its sets' texts.
@@ -56,7 +56,7 @@ class ClassWindow : public QWidget {
     // when it cannot. The export button reads every set first.
     bool exportCsv(const QString& file);
     // Whether a question to the server is still out.
-    [[nodiscard]] bool busy() const { return busy_; }
+    [[nodiscard]] bool busy() const { return asker_.busy(); }
 
     [[nodiscard]] QLineEdit* loginName() const;
     [[nodiscard]] QLineEdit* password() const;
@@ -76,25 +76,13 @@ class ClassWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    // What a question to the server came back with.
-    struct Answer {
-        ClassOutcome outcome;
-        std::optional<ClassOverview> overview;
-    };
-    using Question = std::function<Answer(ClassServer&)>;
-    static Answer ReadClass(ClassServer& server, std::int64_t nowMs, std::optional<int> set,
-                            const ProblemSetSource& problemSets);
-
     QWidget* buildClassPage();
     void retranslateUi();
     void logIn();
     void logOut();
     void chooseExportFile();
-    // Asks the server on the pool; the answer is shown on the window's thread afterwards.
-    void ask(Question question);
-    void answered(Answer answer);
-    // Asks a change, then reads the class again whatever became of it.
-    void change(ClassChildrenButtons::Change what);
+    void ask(ClassQuestion question);
+    void answered(ClassAnswer answer);
     void showOutcome(const ClassOutcome& outcome);
     void showNotice(const QString& text, const QString& details = {});
     void showClass();
@@ -106,9 +94,7 @@ class ClassWindow : public QWidget {
     [[nodiscard]] std::optional<int> shownSet() const;
 
     ProblemSetSource problemSets_;
-    std::unique_ptr<ClassServer> server_;
-    QFutureWatcher<Answer> question_;
-    bool busy_ = false;
+    ClassAsker asker_;
     bool setChosen_ = false;
     // Whether the window is to take the size of the page now shown.
     bool resizePending_ = false;

@@ -8,6 +8,7 @@
 #include "MenuChoices.h"
 #include "PlainLabels.h"
 #include "PracticeRecorder.h"
+#include "ProblemSetSelector.h"
 #include "RecordNotice.h"
 #include "ScoreChart.h"
 
@@ -132,11 +133,7 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
       chartHeading_(Heading()), practiseHeading_(Heading()), problemSets_(std::move(problemSets)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    for (const ProblemSetChoice& choice : kProblemSetChoices) {
-        selector_->addItem(QString(), choice.number);
-    }
-    // Wide enough for the longest name in the language shown, also after a change of language.
-    selector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ListProblemSets(*selector_);
     auto* top = new QHBoxLayout;
     top->addWidget(setLabel_);
     top->addWidget(selector_);
@@ -219,10 +216,7 @@ void ReportWindow::retranslateUi() {
     export_->setText(QCoreApplication::translate("ReportWindow", "导出 CSV…"));
     setLabel_->setText(QCoreApplication::translate("ReportWindow", "题组："));
     childLabel_->setText(QCoreApplication::translate("ReportWindow", "孩子："));
-    for (int i = 0; i < selector_->count(); ++i) {
-        selector_->setItemText(i, QString::fromStdString(ProblemSetName(
-                                      selector_->itemData(i).toInt(), CoreTranslator())));
-    }
+    NameProblemSets(*selector_);
     const std::array<QString, 4> legend{QCoreApplication::translate("ReportWindow", "已掌握"),
                                         QCoreApplication::translate("ReportWindow", "该复习了"),
                                         QCoreApplication::translate("ReportWindow", "薄弱"),
