@@ -28,9 +28,9 @@ class ClassTableModel;
 // The teacher's view of the class ("班级") on its server: a login form, then one row per child
 // with the chosen set's counts of each state and when the child last played, the grid of the
 // set's facts shaded by the share of the class that has each weak or due, and the teacher's keeping
-// of the list of children. The server is asked on Qt's thread pool, one question at a time, so
-// that a slow server never holds up the game; the password goes to the login and is cleared from
-// the form at once.
+// of the list of children. The server is asked on a thread of its own (ClassAsker), one question
+// at a time, so that a slow server never holds up the game; the password goes to the login and is
+// cleared from the form at once.
 class ClassWindow : public QWidget {
   public:
     using NameAsker = pondwise::NameAsker;
