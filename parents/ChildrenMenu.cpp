@@ -1,5 +1,6 @@
 #include "ChildrenMenu.h"
 
+#include "ChildNameDialogs.h"
 #include "Language.h"
 #include "NameCleaning.h"
 #include "PracticeReport.h"
@@ -9,7 +10,6 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -20,24 +20,6 @@ constexpr int kLongestName = 20;
 
 QString Text(const char* text) {
     return QCoreApplication::translate("ChildrenMenu", text);
-}
-
-std::optional<QString> AskWithDialog(QWidget* parent, const QString& title,
-                                     const QString& current) {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(parent, title, Text(QT_TRANSLATE_NOOP("ChildrenMenu", "名字：")),
-                              QLineEdit::Normal, current, &ok);
-    return ok ? std::optional<QString>(typed) : std::nullopt;
-}
-
-// The question holds a child's name: shown as text, never as markup.
-bool ConfirmWithDialog(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, Text(QT_TRANSLATE_NOOP("ChildrenMenu", "删除")),
-                    question, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
 }
 
 // The message may quote what was typed: shown as text, never as markup.
@@ -67,10 +49,13 @@ ChildrenMenu::ChildrenMenu(QMenu* parents, PracticeSession& session, QWidget* di
       add_(new QAction(this)), rename_(new QAction(this)), delete_(new QAction(this)),
       weakDrill_(parents->addAction(QString())),
       askName_([this](const QString& title, const QString& current) {
-          return AskWithDialog(dialogParent_, title, current);
+          return AskNameWithDialog(dialogParent_, title,
+                                   Text(QT_TRANSLATE_NOOP("ChildrenMenu", "名字：")), current);
       }),
-      confirm_(
-          [this](const QString& question) { return ConfirmWithDialog(dialogParent_, question); }),
+      confirm_([this](const QString& question) {
+          return ConfirmWithDialog(dialogParent_, Text(QT_TRANSLATE_NOOP("ChildrenMenu", "删除")),
+                                   question);
+      }),
       warn_([this](const QString& title, const QString& message) {
           WarnWithDialog(dialogParent_, title, message);
       }) {
@@ -146,12 +131,8 @@ void ChildrenMenu::refresh() {
 }
 
 std::optional<QString> ChildrenMenu::askCleanName(const QString& title, const QString& current) {
-    const std::optional<QString> typed = askName_(title, current);
-    if (!typed) {
-        return std::nullopt;
-    }
-    const QString name = CleanChildName(*typed);
-    if (name.isEmpty()) {
+    std::optional<QString> name = AskCleanChildName(askName_, title, current);
+    if (name && name->isEmpty()) {
         // Without a word the parent would take the name for saved, or the menu for broken.
         warn_(title, Text(QT_TRANSLATE_NOOP("ChildrenMenu",
                                             "请输入名字。空格、换行和其他看不见的字符不算。")));

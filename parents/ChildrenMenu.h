@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildNameDialogs.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -20,11 +22,8 @@ class PracticeSession;
 // now playing. The names are read anew each time a menu opens.
 class ChildrenMenu : public QObject {
   public:
-    // Asks for a name, starting from `current`; nothing when the parent cancels.
-    using NameAsker =
-        std::function<std::optional<QString>(const QString& title, const QString& current)>;
-    // Asks whether to go ahead.
-    using Confirmer = std::function<bool(const QString& question)>;
+    using NameAsker = pondwise::NameAsker;
+    using Confirmer = pondwise::Confirmer;
     // Tells the parent why nothing happened.
     using Warner = std::function<void(const QString& title, const QString& message)>;
 

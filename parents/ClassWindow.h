@@ -1,38 +1,40 @@
 #pragma once
 
+#include "ClassAsker.h"
+#include "ClassChildrenButtons.h"
 #include "ClassOverview.h"
 #include "ProblemSets.h"
 
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSortFilterProxyModel;
 class QStackedWidget;
+class QTableView;
 class QTableWidget;
 
 namespace pondwise {
 
+class ClassLoginForm;
+class ClassTableModel;
+
 // The teacher's view of the class ("班级") on its server: a login form, then one row per child
 // with the chosen set's counts of each state and when the child last played, the grid of the
 // set's facts shaded by the share of the class that has each weak or due, and the teacher's keeping
-// of the list of children. The server is asked on a thread of the window's own, one question at a
-// time, so that a slow server never holds up the game; the password goes to the login and is
+// of the list of children. The server is asked on a thread of its own (ClassAsker), one question
+// at a time, so that a slow server never holds up the game; the password goes to the login and is
 // cleared from the form at once.
 class ClassWindow : public QWidget {
   public:
-    // Asks for a name, starting from `current`; nothing when the teacher cancels.
-    using NameAsker =
-        std::function<std::optional<QString>(const QString& title, const QString& current)>;
-    // Asks whether to go ahead.
-    using Confirmer = std::function<bool(const QString& question)>;
+    using NameAsker = pondwise::NameAsker;
+    using Confirmer = pondwise::Confirmer;
 
     // `service`: the libpq connection service of the class's server; `problemSets`: where the
     // game finds its sets' texts.
@@ -44,8 +46,8 @@ class ClassWindow : public QWidget {
     ClassWindow& operator=(const ClassWindow&) = delete;
 
     // Tests answer in place of the dialogs.
-    void setNameAsker(NameAsker ask) { askName_ = std::move(ask); }
-    void setConfirmer(Confirmer confirm) { confirm_ = std::move(confirm); }
+    void setNameAsker(NameAsker ask) { children_->setNameAsker(std::move(ask)); }
+    void setConfirmer(Confirmer confirm) { children_->setConfirmer(std::move(confirm)); }
 
     void showSet(int problemSet);
     // Reads the class again with the set shown, when logged in.
@@ -54,83 +56,54 @@ class ClassWindow : public QWidget {
     // when it cannot. The export button reads every set first.
     bool exportCsv(const QString& file);
     // Whether a question to the server is still out.
-    [[nodiscard]] bool busy() const { return busy_; }
+    [[nodiscard]] bool busy() const { return asker_.busy(); }
 
-    [[nodiscard]] QLineEdit* loginName() const { return loginName_; }
-    [[nodiscard]] QLineEdit* password() const { return password_; }
-    [[nodiscard]] QPushButton* loginButton() const { return login_; }
+    [[nodiscard]] QLineEdit* loginName() const;
+    [[nodiscard]] QLineEdit* password() const;
+    [[nodiscard]] QPushButton* loginButton() const;
     [[nodiscard]] QLabel* message() const { return message_; }
     [[nodiscard]] QComboBox* setSelector() const { return selector_; }
-    // One row per child; the name's item holds the child's id as its user data.
-    [[nodiscard]] QTableWidget* table() const { return table_; }
+    // One row per child, as sorted; the name's cell holds the child's id
+    // (ClassTableModel::kIdRole).
+    [[nodiscard]] QTableView* table() const { return table_; }
     [[nodiscard]] QTableWidget* grid() const { return grid_; }
-    [[nodiscard]] QPushButton* addButton() const { return add_; }
-    [[nodiscard]] QPushButton* renameButton() const { return rename_; }
-    [[nodiscard]] QPushButton* removeButton() const { return remove_; }
+    [[nodiscard]] QPushButton* addButton() const { return children_->addButton(); }
+    [[nodiscard]] QPushButton* renameButton() const { return children_->renameButton(); }
+    [[nodiscard]] QPushButton* removeButton() const { return children_->removeButton(); }
     [[nodiscard]] QPushButton* exportButton() const { return export_; }
 
   protected:
     void changeEvent(QEvent* event) override;
 
   private:
-    // What a question to the server came back with.
-    struct Answer {
-        ClassOutcome outcome;
-        std::optional<ClassOverview> overview;
-    };
-    using Question = std::function<Answer(ClassServer&)>;
-    static Answer ReadClass(ClassServer& server, std::int64_t nowMs, std::optional<int> set,
-                            const ProblemSetSource& problemSets);
-
-    QWidget* buildLoginPage();
     QWidget* buildClassPage();
     void retranslateUi();
     void logIn();
     void logOut();
-    void addChild();
-    void renameChild();
-    void removeChild();
     void chooseExportFile();
-    // Asks the server on the window's thread; `then` runs on the window's thread afterwards.
-    void ask(Question question);
-    void answered(Answer answer);
-    // Asks a change, then reads the class again whatever became of it.
-    void change(std::function<ClassOutcome(ClassServer&)> what);
+    void ask(ClassQuestion question);
+    void answered(ClassAnswer answer);
     void showOutcome(const ClassOutcome& outcome);
     void showNotice(const QString& text, const QString& details = {});
     void showClass();
     void showPage(int page);
     void sizeToPage();
-    void showGrid(int problemSet);
-    void showDetails(int row, int column);
     void enableParts();
-    [[nodiscard]] std::optional<std::int64_t> chosenChild() const;
+    [[nodiscard]] std::optional<ClassChildrenButtons::Chosen> chosenChild() const;
     // The set to read: the one shown, or nothing before the class's first reading.
     [[nodiscard]] std::optional<int> shownSet() const;
-    [[nodiscard]] QString chosenName() const;
-    std::optional<QString> askCleanName(const QString& title, const QString& current);
 
     ProblemSetSource problemSets_;
-    std::unique_ptr<ClassServer> server_;
-    std::thread worker_;
-    bool busy_ = false;
+    ClassAsker asker_;
     bool setChosen_ = false;
     // Whether the window is to take the size of the page now shown.
     bool resizePending_ = false;
     std::optional<ClassOverview> overview_;
     // Where the CSV goes once every set is read.
     QString exportFile_;
-    NameAsker askName_;
-    Confirmer confirm_;
 
     QStackedWidget* pages_;
-    // The login page.
-    QLabel* loginHeading_;
-    QLabel* loginNameLabel_;
-    QLabel* passwordLabel_;
-    QLineEdit* loginName_;
-    QLineEdit* password_;
-    QPushButton* login_;
+    ClassLoginForm* loginForm_;
     // The class page.
     QLabel* setLabel_;
     QComboBox* selector_;
@@ -139,10 +112,10 @@ class ClassWindow : public QWidget {
     QPushButton* logOut_;
     QPushButton* export_;
     QLabel* tableHeading_;
-    QTableWidget* table_;
-    QPushButton* add_;
-    QPushButton* rename_;
-    QPushButton* remove_;
+    ClassTableModel* rows_;
+    QSortFilterProxyModel* sortedRows_;
+    QTableView* table_;
+    ClassChildrenButtons* children_;
     QLabel* gridHeading_;
     QLabel* gridNote_;
     QTableWidget* grid_;

@@ -11,5 +11,13 @@ namespace pondwise {
 QLabel* PlainLabel(const QString& text = {});
 // A plain label in bold, heading a part of a window.
 QLabel* Heading();
+// A plain label on a pale yellow band above a window's parts, that says what became of the
+// record or the server; its text can be selected, to be copied into a question for help.
+QLabel* NoticeLabel();
+
+// A tooltip that shows `text` as the text it is: Qt shows a tooltip that looks like markup as
+// markup, so the text is escaped into markup of its own. More than a tooltip can show on any
+// screen is cut there. Nothing for an empty text.
+QString PlainToolTip(const QString& text);
 
 } // namespace pondwise

@@ -2,11 +2,13 @@
 
 #include "ChildrenMenu.h"
 #include "CsvExport.h"
-#include "FactTableShape.h"
+#include "CsvSaving.h"
+#include "FactGridTable.h"
 #include "Language.h"
 #include "MenuChoices.h"
 #include "PlainLabels.h"
 #include "PracticeRecorder.h"
+#include "ProblemSetSelector.h"
 #include "RecordNotice.h"
 #include "ScoreChart.h"
 
@@ -15,11 +17,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -27,7 +26,6 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -88,21 +86,11 @@ QString FactDetails(const FactCounts& c, const FactReading* reading, std::int64_
 
 // Widest line of a fact in the list; longer ones end in "…".
 constexpr int kFactWidth = 260;
-// More than a tooltip can show on any screen is cut there.
-constexpr int kLongestToolTip = 2000;
 // Shaping a megabyte to elide it would stall the window: only the start is measured.
 constexpr int kLongestMeasured = 400;
 
 QString Elided(const QString& text, const QFontMetrics& metrics, int width) {
     return metrics.elidedText(text.left(kLongestMeasured), Qt::ElideRight, width);
-}
-
-// A tooltip is shown as markup when it looks like markup: the text is escaped into markup of
-// its own, so it always shows as the text it is.
-QString PlainToolTip(const QString& text) {
-    const QString shown =
-        text.size() > kLongestToolTip ? text.left(kLongestToolTip) + QStringLiteral("…") : text;
-    return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
 }
 
 } // namespace
@@ -138,18 +126,14 @@ QColor ReportWindow::colourOf(FactState state) {
 
 ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSets, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record), selector_(new QComboBox),
-      childSelector_(new QComboBox), knowledge_(PlainLabel()), message_(PlainLabel()),
+      childSelector_(new QComboBox), knowledge_(PlainLabel()), message_(NoticeLabel()),
       grid_(new QTableWidget), details_(PlainLabel()), chart_(new ScoreChart),
       toPractise_(PlainLabel()), today_(PlainLabel()), export_(new QPushButton),
       setLabel_(PlainLabel()), childLabel_(PlainLabel()), legendBar_(PlainLabel()),
       chartHeading_(Heading()), practiseHeading_(Heading()), problemSets_(std::move(problemSets)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    for (const ProblemSetChoice& choice : kProblemSetChoices) {
-        selector_->addItem(QString(), choice.number);
-    }
-    // Wide enough for the longest name in the language shown, also after a change of language.
-    selector_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ListProblemSets(*selector_);
     auto* top = new QHBoxLayout;
     top->addWidget(setLabel_);
     top->addWidget(selector_);
@@ -159,10 +143,6 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
     top->addWidget(childSelector_);
     top->addStretch();
     top->addWidget(export_);
-
-    message_->setWordWrap(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setStyleSheet(QStringLiteral("padding: 6px; background: #fff6dc;"));
 
     // One label per colour, so that no label needs markup.
     auto* legend = new QHBoxLayout;
@@ -178,20 +158,11 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
     legend->addWidget(legendBar_);
     legend->addStretch();
 
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setMouseTracking(true);
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->horizontalHeader()->setDefaultSectionSize(62);
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(30);
-    grid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    SetUpFactGrid(*grid_, 62, 30, *details_);
     // A fact's details take up to three lines where the hint before took one: kept that tall
     // from the start, so that choosing a fact never squeezes the grid into a scrollbar.
     details_->setMinimumHeight(3 * details_->fontMetrics().lineSpacing() + 4);
     details_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    grid_->setStyleSheet(QStringLiteral("QTableWidget::item:selected { border: 2px solid #333; "
-                                        "color: black; }"));
 
     auto* bottom = new QHBoxLayout;
     auto* chartBox = new QVBoxLayout;
@@ -221,10 +192,6 @@ ReportWindow::ReportWindow(PracticeRecorder& record, ProblemSetSource problemSet
 
     connect(selector_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(childSelector_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
-    connect(grid_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column) { showDetails(row, column); });
-    connect(grid_, &QTableWidget::cellEntered, this,
-            [this](int row, int column) { showDetails(row, column); });
     connect(export_, &QPushButton::clicked, this, &ReportWindow::chooseExportFile);
 
     // The recorder's thread says when its check is done or the record's state changes; the
@@ -249,10 +216,7 @@ void ReportWindow::retranslateUi() {
     export_->setText(QCoreApplication::translate("ReportWindow", "导出 CSV…"));
     setLabel_->setText(QCoreApplication::translate("ReportWindow", "题组："));
     childLabel_->setText(QCoreApplication::translate("ReportWindow", "孩子："));
-    for (int i = 0; i < selector_->count(); ++i) {
-        selector_->setItemText(i, QString::fromStdString(ProblemSetName(
-                                      selector_->itemData(i).toInt(), CoreTranslator())));
-    }
+    NameProblemSets(*selector_);
     const std::array<QString, 4> legend{QCoreApplication::translate("ReportWindow", "已掌握"),
                                         QCoreApplication::translate("ReportWindow", "该复习了"),
                                         QCoreApplication::translate("ReportWindow", "薄弱"),
@@ -447,36 +411,17 @@ void ReportWindow::keepWithinScreen() {
 void ReportWindow::showGrid(const FactGrid& grid,
                             const std::map<std::string, FactReading>& readings,
                             std::int64_t nowMs) {
-    ShapeFactTable(*grid_, grid);
-    for (std::size_t r = 0; r < grid.rows.size(); ++r) {
-        for (std::size_t c = 0; c < grid.columns.size(); ++c) {
-            auto* item = new QTableWidgetItem;
-            const auto& fact = grid.cells[r][c];
-            if (!fact) {
-                item->setFlags(Qt::NoItemFlags);
-            } else {
-                const auto read = readings.find(fact->question);
-                const FactReading* reading = read != readings.end() ? &read->second : nullptr;
-                const FactState state = reading != nullptr ? reading->state : FactState::NotYetSeen;
-                item->setText(symbolOf(state) + QStringLiteral(" ") +
-                              QString::fromStdString(fact->question));
-                item->setBackground(colourOf(state));
-                item->setForeground(QColor(40, 40, 40));
-                // The set's own question, never a text from the record.
-                item->setToolTip(FactDetails(*fact, reading, nowMs));
-                item->setData(kStateRole, static_cast<int>(state));
-                item->setTextAlignment(Qt::AlignCenter);
-            }
-            grid_->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
-    }
-}
-
-void ReportWindow::showDetails(int row, int column) {
-    const QTableWidgetItem* item = grid_->item(row, column);
-    if (item != nullptr && !item->toolTip().isEmpty()) {
-        details_->setText(item->toolTip());
-    }
+    FillFactGrid(*grid_, grid, [&](QTableWidgetItem& item, const FactCounts& fact) {
+        const auto read = readings.find(fact.question);
+        const FactReading* reading = read != readings.end() ? &read->second : nullptr;
+        const FactState state = reading != nullptr ? reading->state : FactState::NotYetSeen;
+        item.setText(symbolOf(state) + QStringLiteral(" ") + QString::fromStdString(fact.question));
+        item.setBackground(colourOf(state));
+        item.setForeground(QColor(40, 40, 40));
+        // The set's own question, never a text from the record.
+        item.setToolTip(FactDetails(fact, reading, nowMs));
+        item.setData(kStateRole, static_cast<int>(state));
+    });
 }
 
 bool ReportWindow::exportCsv(const QString& file) {
@@ -485,11 +430,7 @@ bool ReportWindow::exportCsv(const QString& file) {
     // Streamed into the file, each name as the menus show it.
     const bool read = written && record_.withStore([&](RecordAccess& store) {
         written = WriteLandingsCsv(
-            store,
-            [&out](std::string_view piece) {
-                return out.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                       static_cast<qint64>(piece.size());
-            },
+            store, [&out](std::string_view piece) { return WriteWhole(out, piece); },
             CoreTranslator(),
             [](const std::string& stored) { return ShownChildName(stored).toStdString(); });
     });
@@ -507,11 +448,9 @@ bool ReportWindow::exportCsv(const QString& file) {
 }
 
 void ReportWindow::chooseExportFile() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString file = QFileDialog::getSaveFileName(
-        this, QCoreApplication::translate("ReportWindow", "导出 CSV"),
-        QDir(folder).filePath(QCoreApplication::translate("ReportWindow", "练习记录.csv")),
-        QStringLiteral("CSV (*.csv)"));
+    const QString file =
+        ChooseCsvFile(this, QCoreApplication::translate("ReportWindow", "导出 CSV"),
+                      QCoreApplication::translate("ReportWindow", "练习记录.csv"));
     if (!file.isEmpty()) {
         exportCsv(file);
     }

@@ -70,7 +70,6 @@ class ReportWindow : public QWidget {
     void chooseExportFile();
     void showGrid(const FactGrid& grid, const std::map<std::string, FactReading>& readings,
                   std::int64_t nowMs);
-    void showDetails(int row, int column);
 
     PracticeRecorder& record_;
     bool storeTried_ = false;

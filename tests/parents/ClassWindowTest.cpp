@@ -5,6 +5,7 @@
 #include "ClassWindow.h"
 
 #include "ClassOverview.h"
+#include "ClassTableModel.h"
 #include "Language.h"
 #include "MenuChoices.h"
 #include "PrivateServer.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QThread>
 #include <cmath>
@@ -89,9 +91,15 @@ class ClassWindowTest : public ::testing::Test {
         ASSERT_TRUE(Answered(window));
     }
 
-    static int RowOf(const QTableWidget* table, const QString& name) {
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->item(row, 0)->text() == name) {
+    static int Rows(const QTableView* table) { return table->model()->rowCount(); }
+
+    static QVariant Cell(const QTableView* table, int row, int column) {
+        return table->model()->index(row, column).data();
+    }
+
+    static int RowOf(const QTableView* table, const QString& name) {
+        for (int row = 0; row < Rows(table); ++row) {
+            if (Cell(table, row, ClassTableModel::kName).toString() == name) {
                 return row;
             }
         }
@@ -118,16 +126,16 @@ TEST_F(ClassWindowTest, ShowsTheClassAsTheOverviewReadsIt) {
         ASSERT_TRUE(server.logIn("test_teacher", PasswordOf("test_teacher")).ok());
         ClassOverview expected;
         ASSERT_TRUE(server.open(expected, QDateTime::currentMSecsSinceEpoch(), set).ok());
-        const QTableWidget* table = window.table();
-        ASSERT_EQ(table->rowCount(), 2);
+        const QTableView* table = window.table();
+        ASSERT_EQ(Rows(table), 2);
         for (const ClassChild& child : expected.children) {
             const int row = RowOf(table, QString::fromStdString(child.name));
             ASSERT_GE(row, 0) << child.name;
             const KnowledgeTally& t = child.knowledgeOf(set);
-            EXPECT_EQ(table->item(row, 1)->data(Qt::DisplayRole).toInt(), t.known) << set;
-            EXPECT_EQ(table->item(row, 2)->data(Qt::DisplayRole).toInt(), t.due) << set;
-            EXPECT_EQ(table->item(row, 3)->data(Qt::DisplayRole).toInt(), t.weak) << set;
-            EXPECT_EQ(table->item(row, 4)->data(Qt::DisplayRole).toInt(), t.notYetSeen) << set;
+            EXPECT_EQ(Cell(table, row, ClassTableModel::kKnown).toInt(), t.known) << set;
+            EXPECT_EQ(Cell(table, row, ClassTableModel::kDue).toInt(), t.due) << set;
+            EXPECT_EQ(Cell(table, row, ClassTableModel::kWeak).toInt(), t.weak) << set;
+            EXPECT_EQ(Cell(table, row, ClassTableModel::kNotYetSeen).toInt(), t.notYetSeen) << set;
         }
         // Every fact of the set is a cell that says the share of the class that needs it.
         int cells = 0;
@@ -182,7 +190,7 @@ TEST_F(ClassWindowTest, WrongPasswordStaysAtTheForm) {
     EXPECT_TRUE(window.password()->text().isEmpty());
     EXPECT_EQ(window.message()->text().toStdString().find(wrong), std::string::npos);
     EXPECT_EQ(window.message()->toolTip().toStdString().find(wrong), std::string::npos);
-    EXPECT_EQ(window.table()->rowCount(), 0);
+    EXPECT_EQ(Rows(window.table()), 0);
 }
 
 // The teacher adds, renames and removes a child through the buttons; a removal not confirmed
@@ -202,7 +210,7 @@ TEST_F(ClassWindowTest, KeepsTheListOfChildren) {
 
     window.addButton()->click();
     ASSERT_TRUE(Answered(window));
-    ASSERT_EQ(window.table()->rowCount(), 3);
+    ASSERT_EQ(Rows(window.table()), 3);
     const int omar = RowOf(window.table(), "Omar");
     ASSERT_GE(omar, 0);
 
@@ -216,22 +224,73 @@ TEST_F(ClassWindowTest, KeepsTheListOfChildren) {
     window.removeButton()->click();
     ASSERT_TRUE(Answered(window));
     EXPECT_TRUE(asked.contains("Mia")) << asked.toStdString();
-    EXPECT_EQ(window.table()->rowCount(), 3);
+    EXPECT_EQ(Rows(window.table()), 3);
     confirm = true;
     window.table()->selectRow(RowOf(window.table(), "Mia"));
     window.removeButton()->click();
     ASSERT_TRUE(Answered(window));
-    EXPECT_EQ(window.table()->rowCount(), 2);
+    EXPECT_EQ(Rows(window.table()), 2);
     EXPECT_LT(RowOf(window.table(), "Mia"), 0);
 
     ClassWindow pupil;
     pupil.show();
     LogIn(pupil, "test_pupil", PasswordOf("test_pupil"));
-    EXPECT_EQ(pupil.table()->rowCount(), 2);
+    EXPECT_EQ(Rows(pupil.table()), 2);
     EXPECT_FALSE(pupil.addButton()->isEnabled());
     pupil.table()->selectRow(0);
     EXPECT_FALSE(pupil.renameButton()->isEnabled());
     EXPECT_FALSE(pupil.removeButton()->isEnabled());
+}
+
+// The table sorts a column as what it holds: the time a child last played as a time (a child who
+// has not played before any game), whatever text the locale writes it in; the child chosen stays
+// chosen when the class is read again.
+TEST_F(ClassWindowTest, SortsTimesAsTimesAndKeepsTheChosenChild) {
+    ClassWindow window;
+    window.show();
+    LogIn(window, "test_teacher", PasswordOf("test_teacher"));
+    QTableView* table = window.table();
+    ASSERT_EQ(Rows(table), 2);
+    table->sortByColumn(ClassTableModel::kLastPlayed, Qt::AscendingOrder);
+    EXPECT_EQ(Cell(table, 0, ClassTableModel::kName).toString(), "Noor");
+    table->sortByColumn(ClassTableModel::kLastPlayed, Qt::DescendingOrder);
+    EXPECT_EQ(Cell(table, 0, ClassTableModel::kName).toString(), "Mia");
+
+    table->selectRow(RowOf(table, "Noor"));
+    window.refresh();
+    ASSERT_TRUE(Answered(window));
+    const QModelIndexList chosen = table->selectionModel()->selectedRows(ClassTableModel::kName);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.front().data().toString(), "Noor");
+    EXPECT_TRUE(window.renameButton()->isEnabled());
+    // Still sorted as the teacher asked, after the reading.
+    EXPECT_EQ(Cell(table, 0, ClassTableModel::kName).toString(), "Mia");
+}
+
+// A window closed while its question is out to the server goes at once from the screen: the
+// question ends on its own thread with nothing left of the window to show it in, and the busy
+// cursor goes with the window. A new window then logs in as usual.
+TEST_F(ClassWindowTest, ClosesWhileTheServerIsAsked) {
+    for (const bool pastTheLogin : {false, true}) {
+        auto window = std::make_unique<ClassWindow>();
+        window->show();
+        if (pastTheLogin) {
+            LogIn(*window, "test_teacher", PasswordOf("test_teacher"));
+            window->refresh();
+        } else {
+            window->loginName()->setText("test_teacher");
+            window->password()->setText(QString::fromStdString(PasswordOf("test_teacher")));
+            window->loginButton()->click();
+        }
+        ASSERT_TRUE(window->busy());
+        window.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << pastTheLogin;
+    }
+    ClassWindow window;
+    window.show();
+    LogIn(window, "test_teacher", PasswordOf("test_teacher"));
+    EXPECT_EQ(Rows(window.table()), 2);
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "ClassQuestions.h"
+
+#include <QDateTime>
+#include <utility>
+
+namespace pondwise {
+
+namespace {
+
+ClassAnswer Read(ClassServer& server, std::optional<int> set, std::int64_t nowMs,
+                 const ProblemSetSource& problemSets) {
+    ClassAnswer answer;
+    ClassOverview overview;
+    answer.outcome = server.open(overview, nowMs, set, problemSets);
+    if (answer.outcome.ok()) {
+        answer.overview = std::move(overview);
+    }
+    return answer;
+}
+
+} // namespace
+
+ClassQuestion ReadClass(std::optional<int> set, std::int64_t nowMs, ProblemSetSource problemSets) {
+    return [set, nowMs, problemSets = std::move(problemSets)](ClassServer& server) {
+        return Read(server, set, nowMs, problemSets);
+    };
+}
+
+ClassQuestion LogInAndRead(std::string user, std::string password, std::optional<int> set,
+                           std::int64_t nowMs, ProblemSetSource problemSets) {
+    return [user = std::move(user), password = std::move(password), set, nowMs,
+            problemSets = std::move(problemSets)](ClassServer& server) mutable {
+        ClassAnswer answer;
+        answer.outcome = server.logIn(user, password);
+        password.assign(password.size(), '\0');
+        if (answer.outcome.ok()) {
+            answer = Read(server, set, nowMs, problemSets);
+        }
+        return answer;
+    };
+}
+
+ClassQuestion ChangeAndRead(ClassChange change, std::optional<int> set,
+                            ProblemSetSource problemSets) {
+    return [change = std::move(change), set,
+            problemSets = std::move(problemSets)](ClassServer& server) {
+        const ClassOutcome changed = change(server);
+        ClassAnswer answer;
+        if (server.loggedIn()) {
+            answer = Read(server, set, QDateTime::currentMSecsSinceEpoch(), problemSets);
+        }
+        if (!changed.ok() || !server.loggedIn()) {
+            answer.outcome = changed;
+        }
+        return answer;
+    };
+}
+
+ClassQuestion ReadEverySet(std::int64_t nowMs, ProblemSetSource problemSets) {
+    return [nowMs, problemSets = std::move(problemSets)](ClassServer& server) {
+        ClassAnswer answer;
+        ClassOverview overview;
+        answer.outcome = server.load(overview, nowMs, EverySet(), problemSets);
+        if (answer.outcome.ok()) {
+            answer.overview = std::move(overview);
+        }
+        return answer;
+    };
+}
+
+} // namespace pondwise
