@@ -5,13 +5,13 @@
 
 namespace pondwise {
 
-ClassAsker::ClassAsker(std::string service, std::function<void(ClassAnswer)> answered)
+ClassAsker::ClassAsker(std::string service, std::function<void(ClassReply)> answered)
     : server_(std::make_shared<ClassServer>(std::move(service))), answered_(std::move(answered)) {
     pool_.setMaxThreadCount(1);
     connect(&question_, &QFutureWatcherBase::finished, this, [this] {
         busy_ = false;
         QApplication::restoreOverrideCursor();
-        ClassAnswer answer;
+        ClassReply answer;
         {
             const std::lock_guard<std::mutex> taken(reply_->lock);
             answer = std::move(reply_->answer);
@@ -43,7 +43,7 @@ void ClassAsker::ask(ClassQuestion question) {
     reply_ = std::make_shared<Reply>();
     question_.setFuture(QtConcurrent::run(
         &pool_, [server = server_, reply = reply_, question = std::move(question)] {
-            ClassAnswer answer;
+            ClassReply answer;
             try {
                 answer = question(*server);
             } catch (...) {

@@ -19,7 +19,7 @@ namespace pondwise {
 // question uses it.
 class ClassAsker : public QObject {
   public:
-    ClassAsker(std::string service, std::function<void(ClassAnswer)> answered);
+    ClassAsker(std::string service, std::function<void(ClassReply)> answered);
     // Waits for a question still out, at most the server's timeouts, and hands its answer to
     // nobody.
     ~ClassAsker() override;
@@ -37,11 +37,11 @@ class ClassAsker : public QObject {
     // Where the question leaves its answer for the thread that asked.
     struct Reply {
         std::mutex lock;
-        ClassAnswer answer;
+        ClassReply answer;
     };
 
     std::shared_ptr<ClassServer> server_;
-    std::function<void(ClassAnswer)> answered_;
+    std::function<void(ClassReply)> answered_;
     std::shared_ptr<Reply> reply_;
     // One thread, for one question at a time.
     QThreadPool pool_;

@@ -7,15 +7,19 @@ namespace pondwise {
 
 namespace {
 
-ClassAnswer Read(ClassServer& server, std::optional<int> set, std::int64_t nowMs,
-                 const ProblemSetSource& problemSets) {
-    ClassAnswer answer;
-    ClassOverview overview;
-    answer.outcome = server.open(overview, nowMs, set, problemSets);
-    if (answer.outcome.ok()) {
-        answer.overview = std::move(overview);
+// The server's answer as the window keeps it: the class only when it was read.
+ClassReply ReplyOf(ClassAnswer<ClassOverview> read) {
+    ClassReply reply;
+    reply.outcome = ClassOutcome{read.failure, std::move(read.message)};
+    if (reply.outcome.ok()) {
+        reply.overview = std::move(read.value);
     }
-    return answer;
+    return reply;
+}
+
+ClassReply Read(ClassServer& server, std::optional<int> set, std::int64_t nowMs,
+                const ProblemSetSource& problemSets) {
+    return ReplyOf(server.readClassShowing(nowMs, set, problemSets));
 }
 
 } // namespace
@@ -30,7 +34,7 @@ ClassQuestion LogInAndRead(std::string user, std::string password, std::optional
                            std::int64_t nowMs, ProblemSetSource problemSets) {
     return [user = std::move(user), password = std::move(password), set, nowMs,
             problemSets = std::move(problemSets)](ClassServer& server) mutable {
-        ClassAnswer answer;
+        ClassReply answer;
         answer.outcome = server.logIn(user, password);
         password.assign(password.size(), '\0');
         if (answer.outcome.ok()) {
@@ -45,7 +49,7 @@ ClassQuestion ChangeAndRead(ClassChange change, std::optional<int> set,
     return [change = std::move(change), set,
             problemSets = std::move(problemSets)](ClassServer& server) {
         const ClassOutcome changed = change(server);
-        ClassAnswer answer;
+        ClassReply answer;
         if (server.loggedIn()) {
             answer = Read(server, set, QDateTime::currentMSecsSinceEpoch(), problemSets);
         }
@@ -58,13 +62,7 @@ ClassQuestion ChangeAndRead(ClassChange change, std::optional<int> set,
 
 ClassQuestion ReadEverySet(std::int64_t nowMs, ProblemSetSource problemSets) {
     return [nowMs, problemSets = std::move(problemSets)](ClassServer& server) {
-        ClassAnswer answer;
-        ClassOverview overview;
-        answer.outcome = server.load(overview, nowMs, EverySet(), problemSets);
-        if (answer.outcome.ok()) {
-            answer.overview = std::move(overview);
-        }
-        return answer;
+        return ReplyOf(server.readClass(nowMs, EverySet(), problemSets));
     };
 }
 

@@ -10,12 +10,13 @@
 
 namespace pondwise {
 
-// What a question to the class's server came back with: the class as read, when it was.
-struct ClassAnswer {
+// What a question to the class's server came back with, as the window keeps it: the class as
+// read, when it was.
+struct ClassReply {
     ClassOutcome outcome;
     std::optional<ClassOverview> overview;
 };
-using ClassQuestion = std::function<ClassAnswer(ClassServer&)>;
+using ClassQuestion = std::function<ClassReply(ClassServer&)>;
 using ClassChange = std::function<ClassOutcome(ClassServer&)>;
 
 // The questions the class window asks. Each reads the class with the one set the window shows,

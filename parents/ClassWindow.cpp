@@ -46,7 +46,7 @@ constexpr int kTableMinimumWidth = 440;
 
 ClassWindow::ClassWindow(ProblemSetSource problemSets, std::string service, QWidget* parent)
     : QWidget(parent, Qt::Window), problemSets_(std::move(problemSets)),
-      asker_(std::move(service), [this](ClassAnswer answer) { answered(std::move(answer)); }),
+      asker_(std::move(service), [this](ClassReply answer) { answered(std::move(answer)); }),
       pages_(new QStackedWidget), loginForm_(new ClassLoginForm([this] { logIn(); })),
       setLabel_(PlainLabel()), selector_(new QComboBox), who_(PlainLabel()),
       refresh_(new QPushButton), logOut_(new QPushButton), export_(new QPushButton),
@@ -265,7 +265,7 @@ void ClassWindow::ask(ClassQuestion question) {
     enableParts();
 }
 
-void ClassWindow::answered(ClassAnswer answer) {
+void ClassWindow::answered(ClassReply answer) {
     if (answer.overview) {
         overview_ = std::move(answer.overview);
     }

@@ -82,7 +82,7 @@ class ClassWindow : public QWidget {
     void logOut();
     void chooseExportFile();
     void ask(ClassQuestion question);
-    void answered(ClassAnswer answer);
+    void answered(ClassReply answer);
     void showOutcome(const ClassOutcome& outcome);
     void showNotice(const QString& text, const QString& details = {});
     void showClass();
