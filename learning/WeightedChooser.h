@@ -16,13 +16,12 @@ namespace pondwise {
 // The weak-facts drill. Prepared when a game starts, from the game's loaded set and every meeting
 // of the child's record, it estimates each fact's memory (MemoryModel.h) and gives each fact a
 // worth now: how likely it is that the child would still miss it more often than one time in ten,
-// and, a little, how often it is missed now. Each draw
-// takes the fact worth most, but never one of the last three drawn, so no fact takes more than a
-// quarter of the draws. A missed fact comes back within the same game, a known one when its
-// estimate has faded, and new facts wait while many in play are mostly missed. A child's facts are
-// read in the light of what the child's class (or the children sharing a record) are like, when
-// that is given. A game whose set is not the one prepared (or a set of one item) is drawn
-// uniformly.
+// and, a little, how often it is missed now. Each draw takes the fact worth most, but never one of
+// the last three drawn, so no fact takes more than a quarter of the draws. A missed fact comes
+// back within the same game, a known one when its estimate has faded, and new facts wait while
+// many in play are mostly missed. A child's facts are read in the light of what the child's class
+// (or the children sharing a record) are like, when that is given. A game whose set is not the
+// one prepared (or a set of one item) is drawn uniformly.
 class WeightedChooser : public QuestionChooser {
   public:
     // `classPrior`, when given, is what the children beside this one are like (PriorOf over their
