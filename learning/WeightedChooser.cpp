@@ -5,16 +5,12 @@
 namespace pondwise {
 
 namespace {
-constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
-constexpr std::int64_t kAheadMs = static_cast<std::int64_t>(drill::kAheadDays * kDayMs);
 // Worths this close are one: the draw between them is left to chance.
 constexpr double kSameWorth = 1e-9;
 
 double WorthOf(const FactEstimate& estimate, std::int64_t nowMs, const ChildPrior& prior) {
     const FactEstimate::MissReading now = estimate.readMiss(nowMs, drill::kMasteredMiss, &prior);
-    return now.chanceAbove + drill::kMissShare * now.miss +
-           drill::kAheadShare *
-               estimate.readMiss(nowMs + kAheadMs, drill::kMasteredMiss, &prior).chanceAbove;
+    return now.chanceAbove + drill::kMissShare * now.miss;
 }
 } // namespace
 

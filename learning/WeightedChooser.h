@@ -16,13 +16,12 @@ namespace pondwise {
 // The weak-facts drill. Prepared when a game starts, from the game's loaded set and every meeting
 // of the child's record, it estimates each fact's memory (MemoryModel.h) and gives each fact a
 // worth now: how likely it is that the child would still miss it more often than one time in ten,
-// and, a little, how likely that will be by the next game and how often it is missed now. Each draw
-// takes the fact worth most, but never one of the last three drawn, so no fact takes more than a
-// quarter of the draws. A missed fact comes back within the same game, a known one when its
-// estimate has faded, and new facts wait while many in play are mostly missed. A child's facts are
-// read in the light of what the child's class (or the children sharing a record) are like, when
-// that is given. A game whose set is not the one prepared (or a set of one item) is drawn
-// uniformly.
+// and, a little, how often it is missed now. Each draw takes the fact worth most, but never one of
+// the last three drawn, so no fact takes more than a quarter of the draws. A missed fact comes
+// back within the same game, a known one when its estimate has faded, and new facts wait while
+// many in play are mostly missed. A child's facts are read in the light of what the child's class
+// (or the children sharing a record) are like, when that is given. A game whose set is not the
+// one prepared (or a set of one item) is drawn uniformly.
 class WeightedChooser : public QuestionChooser {
   public:
     // `classPrior`, when given, is what the children beside this one are like (PriorOf over their
@@ -75,12 +74,13 @@ namespace drill {
 // A fact is mastered while the child's chance of a miss at it is at most this: the drill's aim is
 // every fact of the set there at once.
 constexpr double kMasteredMiss = 0.1;
-// A fact's worth is the chance that it is above the bar now, and this share of the chance that it
-// will be by the next game, a day on: of two facts alike now, the one that fades faster is drawn
-// first. The chance alone spends the draws where they are needed (a fact surely mastered needs
-// none; one likely not needs one whether its miss is 0.15 or 0.8).
-constexpr double kAheadShare = 0.25;
-constexpr double kAheadDays = 1.0;
+// A fact's worth is the chance that it is above the bar now: it spends the draws where they are
+// needed (a fact surely mastered needs none; one likely not needs one whether its miss is 0.15 or
+// 0.8). A fact that has faded comes back by it, as soon as it is likely above the bar again.
+// Adding a share of the chance that a fact will be above the bar a day on, so that of two facts
+// alike now the one fading faster came first, was tried on the simulated children: it drew
+// facts still below the bar ahead of their time, and the children took no less time to master
+// their sets, some kinds longer.
 // And this share of its estimated chance of a miss now: among facts all likely above the bar, the
 // most missed (a fact never met among them) come first, so the draws spread over the facts a
 // child misses most rather than going round a few, and the misses of the first games fall at
