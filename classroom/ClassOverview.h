@@ -103,6 +103,3 @@ std::vector<FactNeed> MostNeeded(const ClassOverview& overview, int problemSet,
                                  std::size_t count = 5);
 
 } // namespace pondwise
-
-// The teacher's connection, declared where the windows have always found it.
-#include "ClassServer.h"

@@ -51,18 +51,6 @@ class ClassServer {
     readClassShowing(std::int64_t nowMs, std::optional<int> set = {},
                      const ProblemSetSource& problemSets = ProblemSetText);
 
-    // The windows' older form of readClass and readClassShowing: `overview` is replaced only
-    // when the read went well.
-    ClassOutcome load(ClassOverview& overview, std::int64_t nowMs,
-                      const std::vector<int>& sets = EverySet(),
-                      const ProblemSetSource& problemSets = ProblemSetText) {
-        return Into(overview, readClass(nowMs, sets, problemSets));
-    }
-    ClassOutcome open(ClassOverview& overview, std::int64_t nowMs, std::optional<int> set = {},
-                      const ProblemSetSource& problemSets = ProblemSetText) {
-        return Into(overview, readClassShowing(nowMs, set, problemSets));
-    }
-
     // The list of children: a teacher's only. Names are stored as given, trimmed. The added
     // child's number.
     ClassAnswer<std::int64_t> addChild(const std::string& name);
@@ -74,13 +62,6 @@ class ClassServer {
     struct Connection;
     // Runs `work` on the connection and turns whatever it throws into an outcome.
     ClassOutcome guarded(const std::function<ClassOutcome(pqxx::connection_base&)>& work);
-    static ClassOutcome Into(ClassOverview& overview, ClassAnswer<ClassOverview> answer) {
-        ClassOutcome outcome{answer.failure, std::move(answer.message)};
-        if (outcome.ok()) {
-            overview = std::move(answer.value);
-        }
-        return outcome;
-    }
 
     std::string service_;
     std::string user_;

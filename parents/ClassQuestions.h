@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClassOverview.h"
+#include "ClassServer.h"
 #include "ProblemSets.h"
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include "ClassOverview.h"
 #include "ClassSeed.h"
+#include "ClassServer.h"
 #include "MenuChoices.h"
 #include "ProblemSets.h"
 
@@ -78,13 +79,14 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuMs();
-        const ClassOutcome opened = server.open(overview, now);
+        pondwise::ClassAnswer<pondwise::ClassOverview> opened = server.readClassShowing(now);
         opens.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
         cpu.push_back(ProcessCpuMs() - cpuStart);
         if (!opened.ok()) {
             std::fprintf(stderr, "the class could not be read: %s\n", opened.message.c_str());
             return 1;
         }
+        overview = std::move(opened.value);
     }
     // The server's answer alone for the set shown: the same rows read as the view reads them,
     // nothing made of them.
@@ -112,12 +114,13 @@ int main(int argc, char** argv) {
     const std::int64_t shownMeetings = overview.meetings;
     // Every set at once, as the CSV export reads them.
     const auto everyStart = std::chrono::steady_clock::now();
-    const ClassOutcome everySet = server.load(overview, now);
+    pondwise::ClassAnswer<pondwise::ClassOverview> everySet = server.readClass(now);
     const double everyMs = Milliseconds(std::chrono::steady_clock::now() - everyStart);
     if (!everySet.ok()) {
         std::fprintf(stderr, "the class could not be read: %s\n", everySet.message.c_str());
         return 1;
     }
+    overview = std::move(everySet.value);
     std::printf("class_view children=%zu landings=%d load_ms=%.0f cpu_ms=%.0f meetings_read=%lld "
                 "fetch_ms=%.0f every_set_ms=%.0f meetings_all=%lld login_ms=%.0f threads=%u "
                 "runs=%d\n",

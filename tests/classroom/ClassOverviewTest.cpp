@@ -6,6 +6,7 @@
 #include "ClassOverview.h"
 
 #include "ClassCsv.h"
+#include "ClassServer.h"
 #include "FactKnowledge.h"
 #include "MenuChoices.h"
 #include "PrivateServer.h"
@@ -389,10 +390,9 @@ TEST_F(ClassView, TeacherKeepsTheListOfChildren) {
     const std::int64_t added = eva.value;
     ClassOutcome outcome = server.renameChild(played.id, "Played again");
     ASSERT_TRUE(outcome.ok()) << outcome.message;
-    // The windows' form: the overview given is replaced when the read goes well, and only then.
-    ClassOverview overview;
-    overview.children.resize(7);
-    ASSERT_TRUE(server.load(overview, kNowMs).ok());
+    ClassAnswer<ClassOverview> read = server.readClass(kNowMs);
+    ASSERT_TRUE(read.ok()) << read.message;
+    const ClassOverview& overview = read.value;
     ASSERT_EQ(overview.children.size(), 2U);
     EXPECT_EQ(overview.children[0].name, "Played again");
     EXPECT_EQ(overview.children[1].id, added);
@@ -402,7 +402,8 @@ TEST_F(ClassView, TeacherKeepsTheListOfChildren) {
     ASSERT_TRUE(outcome.ok()) << outcome.message;
     EXPECT_EQ(CountOnServer("SELECT count(*) FROM games WHERE child_id = $1", played.id), 0);
     EXPECT_EQ(CountOnServer("SELECT count(*) FROM landings WHERE child_id = $1", played.id), 0);
-    ASSERT_TRUE(server.load(overview, kNowMs).ok());
+    read = server.readClass(kNowMs);
+    ASSERT_TRUE(read.ok()) << read.message;
     ASSERT_EQ(overview.children.size(), 1U);
     EXPECT_EQ(overview.children[0].id, added);
 
@@ -534,14 +535,13 @@ TEST_F(ClassView, ALostConnectionAsksForTheLoginAgain) {
                 .as<int>(),
             0);
     }
-    ClassOverview overview;
-    overview.children.resize(3);
-    EXPECT_EQ(server.load(overview, kNowMs).failure, ClassFailure::Unreachable);
-    EXPECT_EQ(overview.children.size(), 3U);
+    const ClassAnswer<ClassOverview> cut = server.readClass(kNowMs);
+    EXPECT_EQ(cut.failure, ClassFailure::Unreachable);
+    EXPECT_TRUE(cut.value.children.empty()) << "a failed read gives no class";
     EXPECT_FALSE(server.loggedIn());
     EXPECT_EQ(server.addChild("Late").failure, ClassFailure::Unreachable);
     ASSERT_TRUE(LogIn(server, "test_teacher").ok());
-    EXPECT_TRUE(server.load(overview, kNowMs).ok());
+    EXPECT_TRUE(server.readClass(kNowMs).ok());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // and the classroom's outbox as what they are.
 
 #include "ClassOverview.h"
+#include "ClassServer.h"
 #include "ClassService.h"
 #include "ConnectionFailure.h"
 #include "GameOutbox.h"

@@ -1,7 +1,7 @@
 // A classroom: two machines (two copies of the real program, each with a data folder of its
 // own) on one class's server (with_private_postgres.sh), each played by a different child who
 // picks their name from the class's list. The teacher's view then shows both children's games.
-#include "ClassOverview.h"
+#include "ClassServer.h"
 #include "EndToEndMain.h"
 #include "GameWindow.h"
 #include "PrivateServer.h"
@@ -88,10 +88,10 @@ class ClassRoomTest : public QObject {
         const pondwise::ClassOutcome login =
             server.logIn("test_teacher", pondwise::testing::PasswordOf("test_teacher"));
         QVERIFY2(login.ok(), login.message.c_str());
-        pondwise::ClassOverview overview;
-        const pondwise::ClassOutcome loaded =
-            server.load(overview, QDateTime::currentMSecsSinceEpoch());
+        const pondwise::ClassAnswer<pondwise::ClassOverview> loaded =
+            server.readClass(QDateTime::currentMSecsSinceEpoch());
         QVERIFY2(loaded.ok(), loaded.message.c_str());
+        const pondwise::ClassOverview& overview = loaded.value;
         QCOMPARE(overview.children.size(), kNames.size());
         for (std::size_t i = 0; i < kNames.size(); ++i) {
             const pondwise::ClassChild& child = overview.children[i];

@@ -124,8 +124,10 @@ TEST_F(ClassWindowTest, ShowsTheClassAsTheOverviewReadsIt) {
         ASSERT_TRUE(Answered(window));
         ClassServer server;
         ASSERT_TRUE(server.logIn("test_teacher", PasswordOf("test_teacher")).ok());
-        ClassOverview expected;
-        ASSERT_TRUE(server.open(expected, QDateTime::currentMSecsSinceEpoch(), set).ok());
+        const ClassAnswer<ClassOverview> read =
+            server.readClassShowing(QDateTime::currentMSecsSinceEpoch(), set);
+        ASSERT_TRUE(read.ok()) << read.message;
+        const ClassOverview& expected = read.value;
         const QTableView* table = window.table();
         ASSERT_EQ(Rows(table), 2);
         for (const ClassChild& child : expected.children) {
