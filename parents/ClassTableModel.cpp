@@ -2,11 +2,11 @@
 
 #include "ChildrenMenu.h"
 #include "PlainLabels.h"
+#include "ShownDate.h"
 
 #include <QBrush>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QLocale>
 
 namespace pondwise {
 
@@ -75,10 +75,8 @@ QVariant ClassTableModel::shown(const ClassChild& child, int column) const {
         return ShownChildName(child.name);
     }
     if (column == kLastPlayed) {
-        return child.lastPlayedMs
-                   ? QLocale().toString(QDateTime::fromMSecsSinceEpoch(*child.lastPlayedMs),
-                                        QLocale::ShortFormat)
-                   : QCoreApplication::translate("ClassWindow", "还没玩过");
+        return child.lastPlayedMs ? ShownDate(QDateTime::fromMSecsSinceEpoch(*child.lastPlayedMs))
+                                  : QCoreApplication::translate("ClassWindow", "还没玩过");
     }
     return CountOf(child.knowledgeOf(problemSet_), column);
 }

@@ -11,6 +11,7 @@
 #include "ProblemSetSelector.h"
 #include "RecordNotice.h"
 #include "ScoreChart.h"
+#include "ShownDate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,12 +41,6 @@ constexpr int kStateRole = Qt::UserRole + 1;
 // The legend's order.
 constexpr std::array<FactState, 4> kLegendStates{FactState::Known, FactState::Due, FactState::Weak,
                                                  FactState::NotYetSeen};
-
-// A date and time as the language shown writes them, whatever the system's locale.
-QString ShownDate(const QDateTime& at) {
-    const QLocale shown(ShownLanguage().code);
-    return shown.toString(at, QCoreApplication::translate("ReportWindow", "yyyy年M月d日 HH:mm"));
-}
 
 // How long ago `thenMs` was, in days of the calendar: today, yesterday, 36 days ago.
 QString DaysAgo(std::int64_t thenMs, std::int64_t nowMs) {

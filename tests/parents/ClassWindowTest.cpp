@@ -138,6 +138,13 @@ TEST_F(ClassWindowTest, ShowsTheClassAsTheOverviewReadsIt) {
             EXPECT_EQ(Cell(table, row, ClassTableModel::kDue).toInt(), t.due) << set;
             EXPECT_EQ(Cell(table, row, ClassTableModel::kWeak).toInt(), t.weak) << set;
             EXPECT_EQ(Cell(table, row, ClassTableModel::kNotYetSeen).toInt(), t.notYetSeen) << set;
+            if (child.lastPlayedMs) {
+                // Run under the C locale: the Chinese window still writes its dates in Chinese.
+                const QString played = Cell(table, row, ClassTableModel::kLastPlayed).toString();
+                EXPECT_TRUE(played.contains(QStringLiteral("年")) &&
+                            played.contains(QStringLiteral("日")))
+                    << played.toStdString();
+            }
         }
         // Every fact of the set is a cell that says the share of the class that needs it.
         int cells = 0;
