@@ -6,6 +6,7 @@
 // the other 39 and the drill prepared from both. The class's prior is read off the game's start,
 // on a thread of its own (ClassPriors), so a game's start waits for the child's own meetings and
 // the drill's preparing only; both figures are printed.
+#include "BulkRecord.h"
 #include "ClassPriorReads.h"
 #include "Game.h"
 #include "PracticeStore.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -41,52 +41,25 @@ void FillClass(const std::string& file, const GameState& state) {
             store.addChild("child " + std::to_string(c));
         }
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* game = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO games(problem_set, level_offset, started_at, ended_at, "
-                       "score, finished, child_id) VALUES(?, 0, ?, ?, 100, 1, ?)",
-                       -1, &game, nullptr);
-    sqlite3_stmt* landing = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO landings(game_id, problem_set, landed_at, question, answer, "
-                       "outcome, child_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                       -1, &landing, nullptr);
+    bench::BulkRecord record(file);
     std::mt19937 random(5);
     for (int c = 1; c <= kChildren; ++c) {
         for (int day = 0; day < kDays; ++day) {
             const std::int64_t started = day * kDayMs + 16 * 3600 * 1000LL;
-            sqlite3_bind_int(game, 1, kSet);
-            sqlite3_bind_int64(game, 2, started);
-            sqlite3_bind_int64(game, 3, started + 300000);
-            sqlite3_bind_int(game, 4, c);
-            sqlite3_step(game);
-            sqlite3_reset(game);
-            const std::int64_t id = sqlite3_last_insert_rowid(db);
+            const std::int64_t id = record.addGame(kSet, started, started + 300000, 100, c);
             for (int l = 0; l < 2 * kLandingsPerGame; ++l) {
                 const auto item = static_cast<std::size_t>(random() % 45);
                 const int roll = static_cast<int>(random() % 100);
-                sqlite3_bind_int64(landing, 1, id);
-                sqlite3_bind_int(landing, 2, kSet);
-                sqlite3_bind_int64(landing, 3, started + l / 2 * 10000);
-                sqlite3_bind_text(
-                    landing, 4,
-                    state.Questions[item % static_cast<std::size_t>(state.QuestionCount)].c_str(),
-                    -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(landing, 5, "7", -1, SQLITE_STATIC);
-                sqlite3_bind_int(landing, 6, roll < 50 ? 0 : roll < 60 ? 1 : 2);
-                sqlite3_bind_int(landing, 7, c);
-                sqlite3_step(landing);
-                sqlite3_reset(landing);
+                record.addLanding(
+                    id, kSet, started + l / 2 * 10000,
+                    state.Questions[item % static_cast<std::size_t>(state.QuestionCount)],
+                    roll < 50   ? 0
+                    : roll < 60 ? 1
+                                : 2,
+                    c);
             }
         }
     }
-    sqlite3_finalize(game);
-    sqlite3_finalize(landing);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
 }
 
 double MsSince(Clock::time_point start) {

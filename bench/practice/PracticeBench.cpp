@@ -6,6 +6,7 @@
 //   how long the report takes over records of 10,000 and 100,000 distinct questions, which
 //   no built-in set has but a record may hold.
 // Runs on Qt's offscreen platform unless another is given.
+#include "BulkRecord.h"
 #include "PracticeRecorder.h"
 #include "PracticeStore.h"
 #include "ReportWindow.h"
@@ -17,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -61,19 +61,7 @@ void FillRecord(const std::string& file, int games) {
         pondwise::PracticeStore store(file);
         store.open();
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* game = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO games(problem_set, level_offset, started_at, ended_at, "
-                       "score, finished) VALUES(?, 0, ?, ?, ?, 1)",
-                       -1, &game, nullptr);
-    sqlite3_stmt* landing = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO landings(game_id, problem_set, landed_at, question, answer, "
-                       "outcome) VALUES(?, ?, ?, ?, ?, ?)",
-                       -1, &landing, nullptr);
+    pondwise::bench::BulkRecord record(file);
     std::mt19937 random(3);
     const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
@@ -81,33 +69,20 @@ void FillRecord(const std::string& file, int games) {
     for (int g = 0; g < games; ++g) {
         const int set = 1 + g % 5;
         const std::int64_t started = now - std::int64_t(games - g) * 1500 * 1000;
-        sqlite3_bind_int(game, 1, set);
-        sqlite3_bind_int64(game, 2, started);
-        sqlite3_bind_int64(game, 3, started + 300000);
-        sqlite3_bind_int(game, 4, static_cast<int>(random() % 3000));
-        sqlite3_step(game);
-        sqlite3_reset(game);
-        const std::int64_t id = sqlite3_last_insert_rowid(db);
+        const std::int64_t id =
+            record.addGame(set, started, started + 300000, static_cast<int>(random() % 3000));
         for (int l = 0; l < 80; ++l) {
             const int a = 1 + static_cast<int>(random() % 9);
             const int b = 1 + static_cast<int>(random() % 9);
             const std::string question =
                 std::to_string(a) + (set % 2 == 0 ? "+" : "-") + std::to_string(b);
             const int roll = static_cast<int>(random() % 100);
-            sqlite3_bind_int64(landing, 1, id);
-            sqlite3_bind_int(landing, 2, set);
-            sqlite3_bind_int64(landing, 3, started + l * 3000);
-            sqlite3_bind_text(landing, 4, question.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(landing, 5, "7", -1, SQLITE_STATIC);
-            sqlite3_bind_int(landing, 6, roll < 60 ? 0 : roll < 85 ? 1 : 2);
-            sqlite3_step(landing);
-            sqlite3_reset(landing);
+            record.addLanding(id, set, started + l * 3000, question,
+                              roll < 60   ? 0
+                              : roll < 85 ? 1
+                                          : 2);
         }
     }
-    sqlite3_finalize(game);
-    sqlite3_finalize(landing);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
 }
 
 // One game of set 2 with `questions` distinct questions, each landed once and missed.
@@ -116,29 +91,11 @@ void FillDistinctQuestions(const std::string& file, int questions) {
         pondwise::PracticeStore store(file);
         store.open();
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "INSERT INTO games(problem_set, level_offset, started_at, ended_at, score, "
-                 "finished) VALUES(2, 0, 0, 1, 10, 1)",
-                 nullptr, nullptr, nullptr);
-    const std::int64_t game = sqlite3_last_insert_rowid(db);
-    sqlite3_stmt* landing = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO landings(game_id, problem_set, landed_at, question, answer, "
-                       "outcome) VALUES(?, 2, 0, ?, '7', 1)",
-                       -1, &landing, nullptr);
+    pondwise::bench::BulkRecord record(file);
+    const std::int64_t game = record.addGame(2, 0, 1, 10);
     for (int q = 0; q < questions; ++q) {
-        const std::string question = std::to_string(q) + "+" + std::to_string(q % 9);
-        sqlite3_bind_int64(landing, 1, game);
-        sqlite3_bind_text(landing, 2, question.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(landing);
-        sqlite3_reset(landing);
+        record.addLanding(game, 2, 0, std::to_string(q) + "+" + std::to_string(q % 9), 1);
     }
-    sqlite3_finalize(landing);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
 }
 
 void DistinctQuestionsCost(const QTemporaryDir& folder, int questions) {
